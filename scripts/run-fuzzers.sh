@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a few seconds.
+# Usage: scripts/run-fuzzers.sh [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-10}
+jobs=$(nproc 2>/dev/null || echo 4)
+
+if ! ls fuzz/*.cpp >/dev/null 2>&1; then
+  echo "No fuzz targets yet."
+  exit 0
+fi
+
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_FUZZ=ON >/dev/null
+cmake --build build/fuzz -j "$jobs"
+
+failed=0
+for target in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  name=${name#fuzz_}
+  corpus=build/fuzz/corpus/$name
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+  echo "== fuzz $name (${seconds}s)"
+  if ! ASAN_OPTIONS=detect_leaks=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+      "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+      "$corpus" "${seeds[@]}" > "build/fuzz/$name.log" 2>&1; then
+    echo "fuzz $name FAILED"; tail -n 40 "build/fuzz/$name.log"
+    failed=1
+  fi
+done
+exit $failed
