@@ -1,0 +1,504 @@
+// The registry hive on SQLite. Two tables: keys by their folded full path,
+// values by their key's folded path and their folded name. Names are kept in
+// UTF-8 in the file (the undefined Windows-1252 bytes map to C1 controls, so
+// every name round-trips); lookups compare the UTF-8 of the case-folded
+// Windows-1252 names. One connection per process, guarded by one mutex, with
+// its statements prepared once: a value read costs a few microseconds.
+#include "host/Registry.h"
+
+#include "host/CodePage.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+// Another process (a second copy of the game) may hold the write lock for a
+// moment; wait this long for it before a write gives up.
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS registry_keys("
+    " path TEXT PRIMARY KEY,"   // folded full path, parts joined by "\"
+    " parent TEXT NOT NULL,"    // folded full path of the parent ("" at the top)
+    " name TEXT NOT NULL"       // the key's own name as first written
+    ") WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS registry_keys_parent ON registry_keys(parent);"
+    "CREATE TABLE IF NOT EXISTS registry_values("
+    " key TEXT NOT NULL,"       // folded full path of the key
+    " folded TEXT NOT NULL,"    // folded value name
+    " name TEXT NOT NULL,"      // the value's name as first written
+    " type INTEGER NOT NULL,"
+    " data BLOB NOT NULL,"
+    " PRIMARY KEY(key, folded)"
+    ") WITHOUT ROWID;";
+
+enum StatementId {
+    kKeyExists,
+    kInsertKey,
+    kHasSubKeys,
+    kDeleteKeyValues,
+    kDeleteKey,
+    kListSubKeys,
+    kGetValue,
+    kSetValue,
+    kDeleteValue,
+    kBegin,
+    kCommit,
+    kRollback,
+    kStatementCount
+};
+
+constexpr const char* kStatementSql[kStatementCount] = {
+    "SELECT 1 FROM registry_keys WHERE path = ?1",
+    "INSERT OR IGNORE INTO registry_keys(path, parent, name) VALUES(?1, ?2, ?3)",
+    "SELECT 1 FROM registry_keys WHERE parent = ?1 LIMIT 1",
+    "DELETE FROM registry_values WHERE key = ?1",
+    "DELETE FROM registry_keys WHERE path = ?1",
+    "SELECT name FROM registry_keys WHERE parent = ?1 ORDER BY path",
+    "SELECT type, data FROM registry_values WHERE key = ?1 AND folded = ?2",
+    // The root key always exists; any other key must, or the write fails.
+    "INSERT INTO registry_values(key, folded, name, type, data)"
+    " SELECT ?1, ?2, ?3, ?4, ?5 WHERE ?1 = '' OR EXISTS(SELECT 1 FROM registry_keys WHERE path = ?1)"
+    " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data",
+    "DELETE FROM registry_values WHERE key = ?1 AND folded = ?2",
+    // Immediate: the write lock is taken at the start, so a transaction that
+    // reads and then writes never meets a newer snapshot half-way.
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+std::string foldName(const std::string& ansi)
+{
+    std::string folded(ansi);
+    for (char& c : folded)
+        c = static_cast<char>(CodePage::toLower(static_cast<unsigned char>(c)));
+    return CodePage::toUtf8(folded);
+}
+
+// A key path split into its parts; empty parts are dropped.
+std::vector<std::string> splitKeyPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string joinFolded(const std::vector<std::string>& parts, size_t count)
+{
+    std::string joined;
+    for (size_t i = 0; i < count; ++i) {
+        if (i)
+            joined += '\\';
+        joined += foldName(parts[i]);
+    }
+    return joined;
+}
+
+std::string foldKeyPath(const std::string& path)
+{
+    std::vector<std::string> parts = splitKeyPath(path);
+    return joinFolded(parts, parts.size());
+}
+
+bool makeFolders(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+        std::string prefix = folder.substr(0, slash);
+        if (!prefix.empty() && mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+std::string defaultDatabasePath()
+{
+    std::string configFolder;
+    const char* xdgConfig = std::getenv("XDG_CONFIG_HOME");
+    if (xdgConfig && xdgConfig[0] == '/') {
+        configFolder = xdgConfig;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !home[0]) {
+            const passwd* entry = getpwuid(getuid());
+            home = entry ? entry->pw_dir : "";
+        }
+        configFolder = std::string(home) + "/.config";
+    }
+    return configFolder + "/Quillmoor/registry.sqlite3";
+}
+
+} // namespace
+
+struct Registry::Database {
+    sqlite3* connection { nullptr };
+    sqlite3_stmt* statements[kStatementCount] {};
+    int transactionDepth { 0 };
+    bool transactionFailed { false };
+
+    ~Database()
+    {
+        for (sqlite3_stmt* statement : statements)
+            sqlite3_finalize(statement);
+        sqlite3_close_v2(connection);
+    }
+
+    // A failed step inside a transaction dooms the whole transaction.
+    void noteFailure()
+    {
+        if (transactionDepth > 0)
+            transactionFailed = true;
+    }
+    bool usable() const { return transactionDepth == 0 || !transactionFailed; }
+};
+
+namespace {
+
+// One use of a cached statement: bound, stepped, then reset for the next use.
+class Query {
+public:
+    Query(sqlite3* connection, sqlite3_stmt*& cached, const char* sql)
+    {
+        if (!cached && sqlite3_prepare_v3(connection, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(cached);
+            cached = nullptr;
+        }
+        m_statement = cached;
+    }
+    ~Query()
+    {
+        if (m_statement) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        }
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    bool valid() const { return m_statement != nullptr; }
+
+    void bindText(int index, const std::string& text)
+    {
+        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bindInt(int index, int value) { sqlite3_bind_int(m_statement, index, value); }
+    bool bindBlob(int index, const void* data, size_t size)
+    {
+        if (size > static_cast<size_t>(INT32_MAX))
+            return false;
+        // A null pointer would bind SQL NULL; an empty value is a zero-length blob.
+        if (size == 0)
+            return sqlite3_bind_zeroblob(m_statement, index, 0) == SQLITE_OK;
+        return sqlite3_bind_blob(m_statement, index, data, static_cast<int>(size), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return sqlite3_step(m_statement); }
+
+    sqlite3_stmt* statement() const { return m_statement; }
+
+private:
+    sqlite3_stmt* m_statement { nullptr };
+};
+
+// Runs a statement that answers no rows; true when it completed.
+bool run(Registry::Database&, Query& query);
+
+} // namespace
+
+Registry& Registry::current()
+{
+    static Registry hive;
+    return hive;
+}
+
+Registry::Registry() = default;
+Registry::~Registry() = default;
+
+void Registry::useDatabase(std::optional<std::string> path)
+{
+    std::lock_guard guard(m_mutex);
+    m_database.reset();
+    m_overridePath = std::move(path);
+    m_openFailed = false;
+}
+
+void Registry::close()
+{
+    std::lock_guard guard(m_mutex);
+    m_database.reset();
+    m_openFailed = false;
+}
+
+std::string Registry::databasePath()
+{
+    std::lock_guard guard(m_mutex);
+    return m_overridePath ? *m_overridePath : defaultDatabasePath();
+}
+
+Registry::Database* Registry::database()
+{
+    if (m_database)
+        return m_database->usable() ? m_database.get() : nullptr;
+    if (m_openFailed)
+        return nullptr;
+
+    std::string path = m_overridePath ? *m_overridePath : defaultDatabasePath();
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        makeFolders(path.substr(0, slash));
+
+    auto database = std::make_unique<Database>();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    bool opened = sqlite3_open_v2(path.c_str(), &database->connection, flags, nullptr) == SQLITE_OK
+        && sqlite3_busy_timeout(database->connection, kBusyTimeoutMs) == SQLITE_OK
+        && sqlite3_exec(database->connection, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(database->connection, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(database->connection, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!opened) {
+        m_openFailed = true;
+        return nullptr;
+    }
+    m_database = std::move(database);
+    return m_database.get();
+}
+
+namespace {
+
+bool run(Registry::Database& database, Query& query)
+{
+    if (!query.valid()) {
+        database.noteFailure();
+        return false;
+    }
+    int result = query.step();
+    if (result != SQLITE_DONE && result != SQLITE_ROW) {
+        database.noteFailure();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+#define REGISTRY_QUERY(name, database, id) Query name((database)->connection, (database)->statements[id], kStatementSql[id])
+
+bool Registry::keyExists(const std::string& path)
+{
+    std::lock_guard guard(m_mutex);
+    Database* database = this->database();
+    if (!database)
+        return false;
+    std::string folded = foldKeyPath(path);
+    if (folded.empty())
+        return true;
+    REGISTRY_QUERY(query, database, kKeyExists);
+    if (!query.valid())
+        return false;
+    query.bindText(1, folded);
+    int result = query.step();
+    if (result != SQLITE_ROW && result != SQLITE_DONE)
+        database->noteFailure();
+    return result == SQLITE_ROW;
+}
+
+bool Registry::createKey(const std::string& path)
+{
+    std::lock_guard guard(m_mutex);
+    if (!database())
+        return false;
+    if (keyExists(path))
+        return true;
+
+    std::vector<std::string> parts = splitKeyPath(path);
+    return transact([&] {
+        Database* database = this->database();
+        if (!database)
+            return;
+        std::string parent;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            std::string folded = joinFolded(parts, i + 1);
+            REGISTRY_QUERY(query, database, kInsertKey);
+            query.bindText(1, folded);
+            query.bindText(2, parent);
+            query.bindText(3, CodePage::toUtf8(parts[i]));
+            if (!run(*database, query))
+                return;
+            parent = std::move(folded);
+        }
+    });
+}
+
+bool Registry::deleteKey(const std::string& path)
+{
+    std::lock_guard guard(m_mutex);
+    std::string folded = foldKeyPath(path);
+    if (folded.empty() || !keyExists(path))
+        return false;
+
+    bool deleted = false;
+    bool committed = transact([&] {
+        Database* database = this->database();
+        if (!database)
+            return;
+        {
+            REGISTRY_QUERY(query, database, kHasSubKeys);
+            query.bindText(1, folded);
+            if (!run(*database, query) || sqlite3_data_count(query.statement()) > 0)
+                return;
+        }
+        {
+            REGISTRY_QUERY(query, database, kDeleteKeyValues);
+            query.bindText(1, folded);
+            if (!run(*database, query))
+                return;
+        }
+        REGISTRY_QUERY(query, database, kDeleteKey);
+        query.bindText(1, folded);
+        deleted = run(*database, query) && sqlite3_changes(database->connection) > 0;
+    });
+    return committed && deleted;
+}
+
+std::vector<std::string> Registry::listSubKeys(const std::string& path)
+{
+    std::lock_guard guard(m_mutex);
+    std::vector<std::string> names;
+    Database* database = this->database();
+    if (!database)
+        return names;
+    REGISTRY_QUERY(query, database, kListSubKeys);
+    if (!query.valid())
+        return names;
+    query.bindText(1, foldKeyPath(path));
+    int result;
+    while ((result = query.step()) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(query.statement(), 0);
+        int size = sqlite3_column_bytes(query.statement(), 0);
+        names.push_back(CodePage::fromUtf8(std::string(reinterpret_cast<const char*>(name), static_cast<size_t>(size))));
+    }
+    if (result != SQLITE_DONE)
+        database->noteFailure();
+    return names;
+}
+
+std::optional<RegistryValue> Registry::getValue(const std::string& key, const std::string& name)
+{
+    std::lock_guard guard(m_mutex);
+    Database* database = this->database();
+    if (!database)
+        return std::nullopt;
+    REGISTRY_QUERY(query, database, kGetValue);
+    if (!query.valid())
+        return std::nullopt;
+    query.bindText(1, foldKeyPath(key));
+    query.bindText(2, foldName(name));
+    int result = query.step();
+    if (result != SQLITE_ROW) {
+        if (result != SQLITE_DONE)
+            database->noteFailure();
+        return std::nullopt;
+    }
+    RegistryValue value;
+    value.type = sqlite3_column_int(query.statement(), 0);
+    const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(query.statement(), 1));
+    int size = sqlite3_column_bytes(query.statement(), 1);
+    if (bytes && size > 0)
+        value.data.assign(bytes, bytes + size);
+    return value;
+}
+
+bool Registry::setValue(const std::string& key, const std::string& name, int type, const void* data, size_t size)
+{
+    std::lock_guard guard(m_mutex);
+    Database* database = this->database();
+    if (!database)
+        return false;
+    REGISTRY_QUERY(query, database, kSetValue);
+    if (!query.valid())
+        return false;
+    query.bindText(1, foldKeyPath(key));
+    query.bindText(2, foldName(name));
+    query.bindText(3, CodePage::toUtf8(name));
+    query.bindInt(4, type);
+    if (!query.bindBlob(5, data, size))
+        return false;
+    return run(*database, query) && sqlite3_changes(database->connection) > 0;
+}
+
+bool Registry::deleteValue(const std::string& key, const std::string& name)
+{
+    std::lock_guard guard(m_mutex);
+    Database* database = this->database();
+    if (!database)
+        return false;
+    REGISTRY_QUERY(query, database, kDeleteValue);
+    query.bindText(1, foldKeyPath(key));
+    query.bindText(2, foldName(name));
+    return run(*database, query) && sqlite3_changes(database->connection) > 0;
+}
+
+bool Registry::transact(const std::function<void()>& work)
+{
+    std::lock_guard guard(m_mutex);
+    Database* database = this->database();
+    if (!database)
+        return false;
+    if (database->transactionDepth > 0) {
+        work();
+        return !database->transactionFailed;
+    }
+
+    {
+        REGISTRY_QUERY(begin, database, kBegin);
+        if (!begin.valid() || begin.step() != SQLITE_DONE)
+            return false;
+    }
+    database->transactionDepth = 1;
+    database->transactionFailed = false;
+
+    auto finish = [database](bool commit) {
+        database->transactionDepth = 0;
+        if (commit) {
+            REGISTRY_QUERY(query, database, kCommit);
+            if (query.valid() && query.step() == SQLITE_DONE)
+                return true;
+        }
+        // A failed COMMIT leaves the transaction open; end it without its writes.
+        if (!sqlite3_get_autocommit(database->connection)) {
+            REGISTRY_QUERY(query, database, kRollback);
+            if (query.valid())
+                query.step();
+        }
+        return false;
+    };
+
+    try {
+        work();
+    } catch (...) {
+        finish(false);
+        throw;
+    }
+    return finish(!database->transactionFailed);
+}
+
+#undef REGISTRY_QUERY
+
+} // namespace host

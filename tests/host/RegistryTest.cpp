@@ -1,0 +1,253 @@
+// The registry hive on SQLite: case-insensitive keys and names, typed values,
+// key creation and deletion, transactions, an unusable file, thread safety.
+#include "host/Registry.h"
+#include "support/TempRegistry.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using host::Registry;
+using host::RegistryValue;
+using testsupport::TempRegistry;
+
+namespace {
+
+std::vector<unsigned char> bytes(std::string_view text)
+{
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+bool put(const std::string& key, const std::string& name, int type, std::string_view data)
+{
+    return Registry::current().setValue(key, name, type, data.data(), data.size());
+}
+
+// Asks the database file itself, through a connection of the test's own.
+std::string queryFile(const std::string& path, const char* sql)
+{
+    sqlite3* connection = nullptr;
+    std::string answer;
+    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(connection);
+    return answer;
+}
+
+} // namespace
+
+TEST(Registry, KeysAndValueNamesCompareWithWindows1252Folding)
+{
+    TempRegistry temp;
+    Registry& registry = Registry::current();
+    struct Case {
+        const char* written;
+        const char* read;
+        bool same;
+    } cases[] = {
+        { "Volume", "VOLUME", true },
+        { "\xC9t\xE9", "\xE9T\xC9", true },   // E acute in both cases
+        { "\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true }, // S caron, OE, Z caron, Y diaeresis
+        { "\xD7", "\xF7", false },           // multiplication and division signs are no pair
+        { "abc", "abd", false },
+        { "", "", true },                     // the default value of a key
+    };
+    for (const Case& c : cases) {
+        std::string key = std::string("Software\\") + c.written;
+        ASSERT_TRUE(registry.createKey(key)) << c.written;
+        EXPECT_EQ(registry.keyExists(std::string("SOFTWARE\\") + c.read), c.same) << c.written;
+        ASSERT_TRUE(put(key, c.written, Registry::kString, "x")) << c.written;
+        EXPECT_EQ(registry.getValue(key, c.read).has_value(), c.same) << c.written;
+    }
+}
+
+TEST(Registry, TypedValuesRoundTripAndAnEmptyBinaryIsNotMissing)
+{
+    TempRegistry temp;
+    Registry& registry = Registry::current();
+    ASSERT_TRUE(registry.createKey("k"));
+    struct Case {
+        const char* name;
+        int type;
+        std::string_view data;
+    } cases[] = {
+        { "number", Registry::kInteger, std::string_view("\x2A\0\0\0", 4) },
+        { "text", Registry::kString, std::string_view("hello\0", 6) },
+        { "bytes", Registry::kBinary, std::string_view("\0\1\2\xFF", 4) },
+        { "empty", Registry::kBinary, "" },
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(put("k", c.name, c.type, c.data)) << c.name;
+    for (const Case& c : cases) {
+        std::optional<RegistryValue> value = registry.getValue("k", c.name);
+        ASSERT_TRUE(value) << c.name;
+        EXPECT_EQ(value->type, c.type) << c.name;
+        EXPECT_EQ(value->data, bytes(c.data)) << c.name;
+    }
+    EXPECT_FALSE(registry.getValue("k", "missing"));
+
+    // A rewrite replaces type and bytes; the empty value is stored as a blob, not NULL.
+    ASSERT_TRUE(put("k", "NUMBER", Registry::kString, std::string_view("7\0", 2)));
+    EXPECT_EQ(registry.getValue("k", "number")->type, Registry::kString);
+    EXPECT_EQ(queryFile(temp.databasePath(), "SELECT typeof(data) FROM registry_values WHERE folded = 'empty'"), "blob");
+
+    EXPECT_TRUE(registry.deleteValue("k", "Bytes"));
+    EXPECT_FALSE(registry.deleteValue("k", "bytes"));
+    EXPECT_FALSE(registry.getValue("k", "bytes"));
+}
+
+TEST(Registry, WritesNeedAnExistingKeyAndTheRootAlwaysExists)
+{
+    TempRegistry temp;
+    Registry& registry = Registry::current();
+    EXPECT_FALSE(put("no\\such\\key", "v", Registry::kBinary, "x"));
+    EXPECT_FALSE(registry.keyExists("no"));
+    EXPECT_TRUE(registry.keyExists(""));
+    EXPECT_TRUE(put("", "top", Registry::kBinary, "x"));
+    EXPECT_TRUE(registry.getValue("\\", "top"));
+}
+
+TEST(Registry, KeysAreCreatedWithTheirParentsListedAndDeleted)
+{
+    TempRegistry temp;
+    Registry& registry = Registry::current();
+    ASSERT_TRUE(registry.createKey("Software\\Quillmoor\\Game\\b"));
+    ASSERT_TRUE(registry.createKey("software\\quillmoor\\game\\A\\deep"));
+    ASSERT_TRUE(registry.createKey("Software\\\\Quillmoor\\Game\\c\\"));
+    EXPECT_TRUE(registry.keyExists("Software\\Quillmoor"));
+    EXPECT_EQ(registry.listSubKeys("SOFTWARE\\QUILLMOOR\\GAME"), (std::vector<std::string> { "A", "b", "c" }));
+    EXPECT_EQ(registry.listSubKeys("Software\\Quillmoor\\Game\\b"), std::vector<std::string> {});
+
+    ASSERT_TRUE(put("Software\\Quillmoor\\Game\\b", "v", Registry::kBinary, "x"));
+    EXPECT_TRUE(registry.deleteKey("Software\\Quillmoor\\Game\\B"));
+    EXPECT_FALSE(registry.keyExists("Software\\Quillmoor\\Game\\b"));
+    // A key made again under the same name starts without the old values.
+    ASSERT_TRUE(registry.createKey("Software\\Quillmoor\\Game\\b"));
+    EXPECT_FALSE(registry.getValue("Software\\Quillmoor\\Game\\b", "v"));
+
+    EXPECT_FALSE(registry.deleteKey("Software\\Quillmoor\\Game\\A")); // has a subkey
+    EXPECT_TRUE(registry.keyExists("Software\\Quillmoor\\Game\\A\\deep"));
+    EXPECT_FALSE(registry.deleteKey("Software\\Quillmoor\\Game\\missing"));
+    EXPECT_FALSE(registry.deleteKey(""));
+}
+
+TEST(Registry, TransactionsCommitWholeOrNotAtAll)
+{
+    TempRegistry temp;
+    Registry& registry = Registry::current();
+    ASSERT_TRUE(registry.createKey("k"));
+
+    EXPECT_TRUE(registry.transact([&] {
+        put("k", "a", Registry::kBinary, "1");
+        registry.transact([&] { put("k", "b", Registry::kBinary, "2"); });
+    }));
+    EXPECT_TRUE(registry.getValue("k", "a"));
+    EXPECT_TRUE(registry.getValue("k", "b"));
+
+    struct Abort {};
+    EXPECT_THROW(registry.transact([&] {
+        put("k", "c", Registry::kBinary, "3");
+        registry.deleteValue("k", "a");
+        throw Abort {};
+    }),
+        Abort);
+    EXPECT_FALSE(registry.getValue("k", "c"));
+    EXPECT_TRUE(registry.getValue("k", "a"));
+    // The registry is usable again after the rollback.
+    EXPECT_TRUE(put("k", "d", Registry::kBinary, "4"));
+}
+
+TEST(Registry, TheFileUsesWalAndSurvivesReopening)
+{
+    TempRegistry temp;
+    Registry& registry = Registry::current();
+    ASSERT_TRUE(registry.createKey("k"));
+    ASSERT_TRUE(put("k", "v", Registry::kBinary, "kept"));
+    EXPECT_EQ(queryFile(temp.databasePath(), "PRAGMA journal_mode"), "wal");
+    registry.close();
+    EXPECT_EQ(registry.getValue("K", "V")->data, bytes("kept"));
+}
+
+TEST(Registry, AnUnusableFileActsAsAMissingKey)
+{
+    TempRegistry temp;
+    std::string blocker = temp.folder() + "/file";
+    std::ofstream(blocker) << "x";
+    Registry& registry = Registry::current();
+    registry.useDatabase(blocker + "/registry.sqlite3"); // its folder cannot be made
+    EXPECT_FALSE(registry.createKey("k"));
+    EXPECT_FALSE(registry.keyExists(""));
+    EXPECT_FALSE(put("", "v", Registry::kBinary, "x"));
+    EXPECT_FALSE(registry.getValue("", "v"));
+    EXPECT_TRUE(registry.listSubKeys("").empty());
+    EXPECT_FALSE(registry.transact([] {}));
+
+    std::ofstream(blocker) << std::string(4096, 'x');
+    registry.useDatabase(blocker); // not a database
+    EXPECT_FALSE(registry.createKey("k"));
+}
+
+TEST(Registry, TheFileLivesInTheUsersConfigFolderAndIsMadeWithIt)
+{
+    TempRegistry temp;
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    std::optional<std::string> xdg = savedXdg ? std::optional<std::string>(savedXdg) : std::nullopt;
+    std::optional<std::string> home = std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+    Registry& registry = Registry::current();
+
+    setenv("XDG_CONFIG_HOME", (temp.folder() + "/config").c_str(), 1);
+    registry.useDatabase(std::nullopt);
+    EXPECT_EQ(registry.databasePath(), temp.folder() + "/config/Quillmoor/registry.sqlite3");
+    ASSERT_TRUE(registry.createKey("k"));
+    EXPECT_TRUE(std::filesystem::exists(temp.folder() + "/config/Quillmoor/registry.sqlite3"));
+
+    setenv("XDG_CONFIG_HOME", "", 1);
+    setenv("HOME", temp.folder().c_str(), 1);
+    EXPECT_EQ(registry.databasePath(), temp.folder() + "/.config/Quillmoor/registry.sqlite3");
+    registry.close();
+
+    if (xdg)
+        setenv("XDG_CONFIG_HOME", xdg->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (home)
+        setenv("HOME", home->c_str(), 1);
+    registry.useDatabase(temp.databasePath());
+}
+
+TEST(Registry, ThreadsShareTheHiveSafely)
+{
+    TempRegistry temp;
+    Registry& registry = Registry::current();
+    constexpr int kThreads = 4;
+    constexpr int kValuesEach = 100;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&registry, t] {
+            std::string key = "thread\\" + std::to_string(t);
+            registry.createKey(key);
+            for (int i = 0; i < kValuesEach; ++i) {
+                std::string name = std::to_string(i);
+                registry.transact([&] { registry.setValue(key, name, Registry::kBinary, name.data(), name.size()); });
+                registry.getValue(key, name);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kValuesEach; ++i) {
+            std::optional<RegistryValue> value = registry.getValue("thread\\" + std::to_string(t), std::to_string(i));
+            ASSERT_TRUE(value);
+            EXPECT_EQ(value->data, bytes(std::to_string(i)));
+        }
+    }
+}
