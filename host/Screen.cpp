@@ -1,0 +1,23 @@
+// The desktop format through SDL. When no one has started SDL's video yet the
+// query starts it for the moment and stops it again (SDL counts the starts).
+#include "host/Screen.h"
+
+#include <SDL.h>
+
+namespace host {
+
+int Screen::depth()
+{
+    bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return kDefaultDepth;
+    int depth = kDefaultDepth;
+    SDL_DisplayMode mode;
+    if (SDL_GetNumVideoDisplays() > 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BYTESPERPIXEL(mode.format) > 0)
+        depth = SDL_BYTESPERPIXEL(mode.format) * 8;
+    if (!started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return depth;
+}
+
+} // namespace host
