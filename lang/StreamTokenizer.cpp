@@ -96,10 +96,12 @@ bool StreamTokenizer::endsComment() const
     return atEnd() || m_peekc == kLineFeed || typeOfPeek() == kEndOfLine;
 }
 
+// Starts on the comment character itself, which is never an end.
 void StreamTokenizer::skipComment()
 {
-    while (!endsComment())
+    do
         read();
+    while (!endsComment());
 }
 
 int StreamTokenizer::nextToken()
