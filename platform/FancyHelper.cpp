@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace lang {
 
@@ -251,6 +254,9 @@ inline void spreadFactor(__m128i factor, __m128i& low, __m128i& high)
     high = _mm_unpackhi_epi32(doubled, doubled);
 }
 
+// The half-alpha blend, four pixels at a time. An opaque source pixel takes
+// the factor 128 instead of 127, which gives t + (s - t) = s exactly; a clear
+// one has the factor 0, which gives t, and keeps its target's alpha byte.
 void alphaHalfRow(const uint32_t* source, uint32_t* target, int count, const Factors&)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -270,20 +276,82 @@ void alphaHalfRow(const uint32_t* source, uint32_t* target, int count, const Fac
             continue;
         const __m128i t = load(target + i);
         __m128i halfLow, halfHigh;
-        spreadFactor(_mm_srli_epi32(s, 25), halfLow, halfHigh);
+        spreadFactor(_mm_sub_epi32(_mm_srli_epi32(s, 25), isOpaque), halfLow, halfHigh);
         const __m128i tLow = _mm_unpacklo_epi8(t, zero);
         const __m128i tHigh = _mm_unpackhi_epi8(t, zero);
-        // (s_b - t_b) x half lies within +-255 x 127, so it fits a 16-bit lane,
+        // (s_b - t_b) x half lies within +-255 x 128, so it fits a 16-bit lane,
         // and the arithmetic shift rounds toward minus infinity as required.
         const __m128i low = _mm_add_epi16(
             tLow, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(s, zero), tLow), halfLow), 7));
         const __m128i high = _mm_add_epi16(
             tHigh, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(s, zero), tHigh), halfHigh), 7));
-        const __m128i blended = _mm_or_si128(_mm_packus_epi16(low, high), alphaByte);
-        store(target + i, select(isOpaque, s, select(isClear, t, blended)));
+        store(target + i, _mm_or_si128(_mm_packus_epi16(low, high), _mm_andnot_si128(isClear, alphaByte)));
     }
     for (; i < count; ++i)
         target[i] = alphaHalfPixel(source[i], target[i]);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define FANCY_HAVE_AVX2 1
+
+// The same blend eight pixels at a time, for processors with AVX2. The
+// unpacking and packing work within each 128-bit half alike, so the pixel
+// order comes out as it went in.
+__attribute__((target("avx2"))) void alphaHalfRowAvx2(
+    const uint32_t* source, uint32_t* target, int count, const Factors& factors)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(kOpaqueAlpha));
+    const __m256i fullAlpha = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i sourceAlpha = _mm256_srli_epi32(s, 24);
+        const __m256i isOpaque = _mm256_cmpeq_epi32(sourceAlpha, fullAlpha);
+        if (_mm256_movemask_epi8(isOpaque) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), s);
+            continue;
+        }
+        const __m256i isClear = _mm256_cmpeq_epi32(sourceAlpha, zero);
+        if (_mm256_movemask_epi8(isClear) == -1)
+            continue;
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
+        const __m256i half = _mm256_sub_epi32(_mm256_srli_epi32(s, 25), isOpaque);
+        const __m256i doubled = _mm256_or_si256(half, _mm256_slli_epi32(half, 16));
+        const __m256i halfLow = _mm256_unpacklo_epi32(doubled, doubled);
+        const __m256i halfHigh = _mm256_unpackhi_epi32(doubled, doubled);
+        const __m256i tLow = _mm256_unpacklo_epi8(t, zero);
+        const __m256i tHigh = _mm256_unpackhi_epi8(t, zero);
+        const __m256i low = _mm256_add_epi16(tLow,
+            _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(s, zero), tLow), halfLow), 7));
+        const __m256i high = _mm256_add_epi16(tHigh,
+            _mm256_srai_epi16(
+                _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(s, zero), tHigh), halfHigh), 7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
+            _mm256_or_si256(_mm256_packus_epi16(low, high), _mm256_andnot_si256(isClear, alphaByte)));
+    }
+    alphaHalfRow(source + i, target + i, count - i, factors);
+}
+
+bool hasAvx2()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return supported;
+}
+
+#endif
+
+void fillRow(uint32_t* pixels, int count, uint32_t word)
+{
+    const __m128i words = _mm_set1_epi32(static_cast<int>(word));
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        store(pixels + i, words);
+    for (; i < count; ++i)
+        pixels[i] = word;
 }
 
 // Plain additive light at alpha scale 1.0, where w is the source alpha.
@@ -351,6 +419,11 @@ void shadowRow(const uint32_t* source, uint32_t* target, int count, const Factor
 
 #else
 
+void fillRow(uint32_t* pixels, int count, uint32_t word)
+{
+    std::fill_n(pixels, count, word);
+}
+
 void alphaHalfRow(const uint32_t* source, uint32_t* target, int count, const Factors&)
 {
     for (int i = 0; i < count; ++i)
@@ -377,7 +450,13 @@ RowBlend chooseAlphaRow(bool targetTransparent, bool scaled, int alphaScale)
         return scaled ? alphaRow<true, true> : alphaRow<true, false>;
     if (scaled)
         return alphaRow<false, true>;
-    return alphaScale == FancyHelper::kUnitScale ? alphaHalfRow : alphaRow<false, false>;
+    if (alphaScale != FancyHelper::kUnitScale)
+        return alphaRow<false, false>;
+#if defined(FANCY_HAVE_AVX2)
+    if (hasAvx2())
+        return alphaHalfRowAvx2;
+#endif
+    return alphaHalfRow;
 }
 
 RowBlend chooseAdditiveRow(bool targetTransparent, bool scaled, int alphaScale)
@@ -446,7 +525,7 @@ void FancyHelper::fillRect(const PixelRect& rect, int bufferWidth, uint32_t* pix
         return;
     const int count = area.right - area.left;
     for (int row = area.top; row < area.bottom; ++row)
-        std::fill_n(pixels + static_cast<int64_t>(row) * bufferWidth + area.left, count, word);
+        fillRow(pixels + static_cast<int64_t>(row) * bufferWidth + area.left, count, word);
 }
 
 void FancyHelper::blendPixel(uint32_t* pixels, int width, int height, int x, int y, uint32_t argb)
