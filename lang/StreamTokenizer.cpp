@@ -78,8 +78,8 @@ void StreamTokenizer::parseNumbers()
 {
     for (int c = '0'; c <= '9'; ++c)
         m_ctype[c] = kNumeric;
-    m_ctype['-'] = kNumeric;
-    m_ctype['.'] = kNumeric;
+    m_ctype[static_cast<unsigned char>('-')] = kNumeric;
+    m_ctype[static_cast<unsigned char>('.')] = kNumeric;
 }
 
 void StreamTokenizer::read()
