@@ -6,6 +6,9 @@
 // lanes with exactly the arithmetic of the one-pixel code beside them.
 #include "platform/FancyHelper.h"
 
+#include "platform/Image.h"
+#include "platform/Rectangle.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -601,6 +604,50 @@ void FancyHelper::blitShadow(uint32_t* target, int targetWidth, int targetHeight
     if (factors.alpha == 0)
         return;
     composeRows(*this, target, targetWidth, targetHeight, x, y, clip, shadowRow, factors);
+}
+
+namespace {
+
+PixelRect pixelRect(const Rectangle& rect)
+{
+    return { rect.x, rect.y, rect.width, rect.height };
+}
+
+} // namespace
+
+void FancyHelper::setSource(Image* image)
+{
+    if (!image || !image->isLoaded()) {
+        setSource(nullptr, 0, 0, 0);
+        return;
+    }
+    setSource(image->getPixels(), image->getWidth(), image->getHeight(), image->getStride() / 4);
+}
+
+void FancyHelper::blitAlpha(Image* target, int x, int y, const Rectangle& clip)
+{
+    if (target && target->isLoaded())
+        blitAlpha(target->getPixels(), target->getWidth(), target->getHeight(), x, y, pixelRect(clip),
+            target->isTransparent());
+}
+
+void FancyHelper::blitAdditive(Image* target, int x, int y, const Rectangle& clip)
+{
+    if (target && target->isLoaded())
+        blitAdditive(target->getPixels(), target->getWidth(), target->getHeight(), x, y, pixelRect(clip),
+            target->isTransparent());
+}
+
+void FancyHelper::blitShadow(Image* target, int x, int y, const Rectangle& clip)
+{
+    if (target && target->isLoaded())
+        blitShadow(target->getPixels(), target->getWidth(), target->getHeight(), x, y, pixelRect(clip));
+}
+
+void FancyHelper::fillRect(const Rectangle& rect, Image* target, uint32_t word)
+{
+    if (target && target->isLoaded())
+        fillRect(pixelRect(rect), target->getWidth(), target->getPixels(), target->getHeight(), word);
 }
 
 } // namespace lang

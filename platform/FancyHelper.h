@@ -10,6 +10,9 @@
 
 namespace lang {
 
+class Image;
+class Rectangle;
+
 // A rectangle in a pixel buffer's coordinates: x <= px < x + width,
 // y <= py < y + height; a width or height of 0 or less is empty.
 struct PixelRect {
@@ -38,6 +41,9 @@ public:
     // Describes the picture that the next composition reads.
     void setSource(const uint32_t* pixels, int width, int height, int stride);
 
+    // Describes an image as the source (no pixels: nothing is composed).
+    void setSource(Image* image);
+
     // Stores `word` into every pixel of `rect` cut to the buffer.
     static void fillRect(const PixelRect& rect, int bufferWidth, uint32_t* pixels, int bufferHeight, uint32_t word);
 
@@ -51,6 +57,12 @@ public:
     void blitAdditive(uint32_t* target, int targetWidth, int targetHeight, int x, int y, const PixelRect& clip,
         bool targetTransparent);
     void blitShadow(uint32_t* target, int targetWidth, int targetHeight, int x, int y, const PixelRect& clip);
+
+    // The same into an image, whose transparent flag tells the alpha cases apart.
+    void blitAlpha(Image* target, int x, int y, const Rectangle& clip);
+    void blitAdditive(Image* target, int x, int y, const Rectangle& clip);
+    void blitShadow(Image* target, int x, int y, const Rectangle& clip);
+    static void fillRect(const Rectangle& rect, Image* target, uint32_t word);
 
     // Whether any colour scale differs from 1.0.
     bool isScaled() const

@@ -1,0 +1,8 @@
+// The statics of the drawing interface.
+#include "platform/Graphics.h"
+
+namespace lang {
+
+Object Graphics::dcLock;
+
+} // namespace lang
