@@ -212,7 +212,7 @@ void User::setBinary(const String& path, const ByteArray& data)
         static_cast<size_t>(data.length > 0 ? data.length : 0));
 }
 
-void User::setBlob(const String& name, const ByteArray& data)
+void User::setBlob(const String& name, const ByteArray& data, int leastChunks)
 {
     Registry& registry = Registry::current();
     registry.transact([&] {
@@ -221,8 +221,10 @@ void User::setBlob(const String& name, const ByteArray& data)
             return;
         int length = data.length > 0 ? data.length : 0;
         int chunkCount = (length + kChunkSize - 1) / kChunkSize;
+        if (chunkCount < leastChunks)
+            chunkCount = leastChunks;
         for (int k = 0; k < chunkCount; ++k) {
-            int start = k * kChunkSize;
+            int start = k * kChunkSize < length ? k * kChunkSize : length;
             int end = length - start < kChunkSize ? length : start + kChunkSize;
             registry.setValue(chunks->key, std::to_string(k), Registry::kBinary, data.data + start,
                 static_cast<size_t>(end - start));

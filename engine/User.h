@@ -74,8 +74,9 @@ public:
     virtual void setBinary(const lang::String& path, const lang::ByteArray& data);
     // Writes the block as chunks of 4096 bytes, the values 0, 1, 2, ... of
     // the subkey `name`, in one transaction that also drops the chunks of an
-    // earlier, longer block.
-    virtual void setBlob(const lang::String& name, const lang::ByteArray& data);
+    // earlier, longer block. At least `leastChunks` chunks are written, the
+    // ones past the data's end empty (a format with a fixed number of chunks).
+    virtual void setBlob(const lang::String& name, const lang::ByteArray& data, int leastChunks = 0);
     // The value's bytes into out; false (out untouched) when it is missing.
     virtual bool getBinary(const lang::String& path, lang::ByteArray& out);
     // The chunks 0, 1, 2, ... up to the first missing one, joined into out;
