@@ -10,6 +10,7 @@
 #include "platform/CDC.h"
 #include "platform/DrawingContext.h"
 #include "platform/EncodedBytes.h"
+#include "platform/GraphicsI.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,7 +104,7 @@ Image::~Image()
 
 Graphics* Image::getGraphics()
 {
-    return nullptr;
+    return new GraphicsI(nullptr, this);
 }
 
 int Image::getStride()

@@ -4,6 +4,8 @@
 
 #include "lang/Synchronized.h"
 #include "platform/CDC.h"
+#include "platform/Color.h"
+#include "platform/Graphics.h"
 #include "support/ArchiveFixture.h"
 #include "support/ImageFixtures.h"
 
@@ -391,4 +393,16 @@ TEST(ImageTest, MakeDibAndTheMemoryContext)
     ObjectRef<Image> empty(new Image(nullptr, 0));
     EXPECT_EQ(empty->getCDC(), nullptr);
     EXPECT_FALSE(empty->hasDIB());
+}
+
+TEST(ImageTest, GraphicsDrawIntoThePixels)
+{
+    ObjectRef<Image> image(new Image(4, 3, 1, false));
+    ObjectRef<lang::Graphics> graphics(image->getGraphics());
+    ASSERT_NE(graphics.get(), nullptr);
+    graphics->plot(0, 0);
+    graphics->setColor(lang::Color(0xFF123456u));
+    graphics->plot(2, 1);
+    EXPECT_EQ(image->getPixels()[1 * 4 + 2], 0xFF123456u);
+    graphics->dispose();
 }
