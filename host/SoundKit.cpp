@@ -168,20 +168,27 @@ int resampleRun(const int16_t* src, uint64_t count, uint64_t& position, uint64_t
     if (count < 2)
         return 0;
     const uint64_t limit = (count - 1) << 32;
-    int written = 0;
-    for (; written < frames && position < limit; ++written) {
-        size_t index = static_cast<size_t>(position >> 32);
-        int32_t fraction = static_cast<int32_t>((position >> 17) & 0x7FFF);
+    if (position >= limit)
+        return 0;
+    // As many frames as the source allows before the last one, worked out
+    // once so that the loop itself has a single bound.
+    uint64_t possible = (limit - position + step - 1) / step;
+    int run = static_cast<int>(std::min<uint64_t>(possible, static_cast<uint64_t>(frames)));
+    uint64_t at = position;
+    for (int i = 0; i < run; ++i) {
+        size_t index = static_cast<size_t>(at >> 32);
+        int32_t fraction = static_cast<int32_t>((at >> 17) & 0x7FFF);
         const int16_t* here = src + index * Channels;
         int32_t left = here[0] + (((here[Channels] - here[0]) * fraction) >> 15);
         int32_t right = left;
         if constexpr (Channels == 2)
             right = here[1] + (((here[3] - here[1]) * fraction) >> 15);
-        accumulator[2 * written] += (left * gainLeft) >> 16;
-        accumulator[2 * written + 1] += (right * gainRight) >> 16;
-        position += step;
+        accumulator[2 * i] += (left * gainLeft) >> 16;
+        accumulator[2 * i + 1] += (right * gainRight) >> 16;
+        at += step;
     }
-    return written;
+    position = at;
+    return run;
 }
 
 int resample(int channels, const int16_t* src, uint64_t count, uint64_t& position, uint64_t step, int32_t* accumulator,
