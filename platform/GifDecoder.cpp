@@ -219,7 +219,6 @@ bool GifDecoder::decodeLZW(FrameCursor& cursor)
     m_codeSize = m_rootSize + 1;
     m_codeMask = (1 << m_codeSize) - 1;
     m_oldCode = -1;
-    m_stackTop = 0;
     for (int code = 0; code < m_clearCode; ++code) {
         m_prefix[code] = 0;
         m_suffix[code] = uint8_t(code);
@@ -276,23 +275,29 @@ bool GifDecoder::emitCode(int code, FrameCursor& cursor)
     if (code > m_nextCode)
         return false;
 
-    // Walk the string from its last byte to its first onto the stack.
+    // Walk the string from its last byte to its first onto the stack. The
+    // tables are read through locals: the byte stores would otherwise make
+    // the compiler reload every member after each one.
+    const uint16_t* prefix = m_prefix;
+    const uint8_t* suffix = m_suffix;
+    uint8_t* stack = m_stack;
+    const int clearCode = m_clearCode;
+    int top = 0;
     int current = code;
-    m_stackTop = 0;
     if (code == m_nextCode) {
-        m_stack[m_stackTop++] = uint8_t(m_firstChar);
+        stack[top++] = uint8_t(m_firstChar);
         current = m_oldCode;
     }
-    while (current > m_clearCode) {
-        if (m_stackTop >= kMaxCodes)
+    while (current > clearCode) {
+        if (top >= kMaxCodes)
             return false;
-        m_stack[m_stackTop++] = m_suffix[current];
-        current = m_prefix[current];
+        stack[top++] = suffix[current];
+        current = prefix[current];
     }
-    if (m_stackTop >= kMaxCodes)
+    if (top >= kMaxCodes)
         return false;
-    uint8_t firstByte = m_suffix[current];
-    m_stack[m_stackTop++] = firstByte;
+    uint8_t firstByte = suffix[current];
+    stack[top++] = firstByte;
 
     // Once the table is full, codes still decode but no entry is added until
     // the next clear code.
@@ -307,10 +312,27 @@ bool GifDecoder::emitCode(int code, FrameCursor& cursor)
     }
     m_firstChar = firstByte;
     m_oldCode = code;
-
-    while (m_stackTop > 0)
-        putIndex(cursor, m_stack[--m_stackTop]);
+    popStack(cursor, top);
     return true;
+}
+
+void GifDecoder::popStack(FrameCursor& cursor, int top)
+{
+    const uint8_t* stack = m_stack;
+    // The common case: the whole string lands inside one visible row.
+    int x = cursor.x;
+    if (cursor.line && top <= cursor.remaining && x + top <= cursor.visibleWidth) {
+        uint8_t* out = cursor.line + x;
+        for (int i = 0; i < top; ++i)
+            out[i] = stack[top - 1 - i];
+        cursor.x = x + top;
+        cursor.remaining -= top;
+        if (cursor.x == cursor.width)
+            nextRow(cursor);
+        return;
+    }
+    while (top > 0)
+        putIndex(cursor, stack[--top]);
 }
 
 bool Image::decodeGIF(const void* bytes, int length, DibSection** dib, uint32_t** pixels, bool* hasAlpha)

@@ -61,6 +61,8 @@ private:
     void nextRow(FrameCursor& cursor);
     void locateLine(FrameCursor& cursor);
     inline void putIndex(FrameCursor& cursor, uint8_t index);
+    // Moves the string on the stack (its last byte at the bottom) into the frame.
+    void popStack(FrameCursor& cursor, int top);
 
     ByteReader m_reader;
 
@@ -75,7 +77,6 @@ private:
     uint16_t m_prefix[kMaxCodes] {};
     uint8_t m_suffix[kMaxCodes] {};
     uint8_t m_stack[kMaxCodes] {};
-    int m_stackTop { 0 };
     int m_codeSize { 0 };
     int m_codeMask { 0 };
     int m_clearCode { 0 };
