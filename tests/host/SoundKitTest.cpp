@@ -505,7 +505,15 @@ TEST(SoundKit, ARecordedMixHasTheSoundsLevelAndPitch)
         SoundKit::Handle stream = kit.openStream(bytes.data(), bytes.size(), SoundKit::LoopMode::Normal);
         kit.setEffectsMasterVolume(128);
         kit.playStream(SoundKit::kFreeChannel, stream);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The disk driver writes in real time: wait for 1.3 s of output.
+        constexpr long kWantedBytes = kRate * 4 * 13 / 10;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream growing(file, std::ios::binary | std::ios::ate);
+            if (growing && growing.tellg() >= kWantedBytes)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         kit.close();
     }
     unsetenv("SDL_DISKAUDIOFILE");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <stdexcept>
 
 namespace testsupport {
@@ -38,7 +39,7 @@ std::vector<int16_t> makeSine(int frames, int rate, double hertz, int amplitude,
     std::vector<int16_t> samples;
     samples.reserve(static_cast<size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i) {
-        auto value = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hertz * i / rate)));
+        auto value = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hertz * i / rate)));
         for (int c = 0; c < channels; ++c)
             samples.push_back(value);
     }
