@@ -150,8 +150,9 @@ TEST(ImageTest, NamesReadArchiveItemsAndFiles)
         EXPECT_STREQ(image->getName().c_str(), c.resource.c_str());
         EXPECT_EQ(image->getWidth(), c.width);
         EXPECT_EQ(image->isLoaded(), c.width > 0);
-        if (c.width > 0)
+        if (c.width > 0) {
             EXPECT_EQ(image->getPixels()[0], c.firstPixel);
+        }
     }
 }
 
