@@ -8,6 +8,7 @@
 #include "game/LayoutManager.h"
 #include "lang/Synchronized.h"
 
+#include <algorithm>
 #include <vector>
 
 using lang::Vector;
@@ -468,15 +469,36 @@ void TavriKestruneState::shuffle()
 
 void TavriKestruneState::updateUncovered()
 {
+    // Outlines whose bounding boxes do not meet cannot cross: the box test
+    // spares the edge test for most pairs of a large table.
+    struct Box {
+        int left, top, right, bottom;
+    };
+    std::vector<Box> boxes(static_cast<size_t>(table.count));
+    for (int i = 0; i < table.count; ++i) {
+        CardInfo* card = cardAt(table, i);
+        const lang::Point* corners[] = { &card->topRight, &card->bottomRight, &card->bottomLeft, &card->topLeft };
+        Box box { corners[0]->x, corners[0]->y, corners[0]->x, corners[0]->y };
+        for (const lang::Point* corner : corners) {
+            box.left = std::min(box.left, corner->x);
+            box.right = std::max(box.right, corner->x);
+            box.top = std::min(box.top, corner->y);
+            box.bottom = std::max(box.bottom, corner->y);
+        }
+        boxes[static_cast<size_t>(i)] = box;
+    }
     for (int i = 0; i < table.count; ++i) {
         CardInfo* card = cardAt(table, i);
         if (!card->inPlay)
             continue;
         card->faceUp = 1;
+        const Box& mine = boxes[static_cast<size_t>(i)];
         // Later records lie above earlier ones.
         for (int j = i + 1; j < table.count; ++j) {
             CardInfo* above = cardAt(table, j);
-            if (!above->inPlay)
+            const Box& theirs = boxes[static_cast<size_t>(j)];
+            if (!above->inPlay || theirs.left > mine.right || theirs.right < mine.left || theirs.top > mine.bottom
+                || theirs.bottom < mine.top)
                 continue;
             if (LayoutManager::cornersCross(&card->topRight, &card->bottomRight, &card->bottomLeft, &card->topLeft,
                     &above->topRight, &above->bottomRight, &above->bottomLeft, &above->topLeft)) {
