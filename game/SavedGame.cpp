@@ -11,6 +11,7 @@
 #include "lang/ByteArrayOutputStream.h"
 #include "lang/Synchronized.h"
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 
