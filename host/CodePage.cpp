@@ -46,6 +46,10 @@ char CodePage::fromUnicode(char32_t codePoint)
 {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
         return static_cast<char>(codePoint);
+    // The five bytes Windows-1252 leaves undefined come back from the C1
+    // controls toUnicode gives them, so that every byte round-trips.
+    if (codePoint >= 0x80 && codePoint <= 0x9F && !kHighControls[codePoint - 0x80])
+        return static_cast<char>(codePoint);
     for (int i = 0; i < 32; ++i) {
         if (kHighControls[i] && kHighControls[i] == codePoint)
             return static_cast<char>(0x80 + i);

@@ -28,6 +28,18 @@ TEST(CodePage, Utf8RoundTripsAndUnmappableBecomesDot)
     EXPECT_EQ(CodePage::fromUtf8("\xFFz"), ".z");
 }
 
+// The undefined bytes travel as C1 controls, so registry names and texts
+// holding them come back unchanged.
+TEST(CodePage, EveryByteRoundTripsThroughUtf8)
+{
+    for (int byte = 1; byte < 256; ++byte) {
+        std::string ansi(1, static_cast<char>(byte));
+        EXPECT_EQ(CodePage::fromUtf8(CodePage::toUtf8(ansi)), ansi) << "byte " << byte;
+        EXPECT_EQ(CodePage::fromUnicode(CodePage::toUnicode(static_cast<unsigned char>(byte))), static_cast<char>(byte))
+            << "byte " << byte;
+    }
+}
+
 TEST(CodePage, CaseFoldingFollowsWindows1252)
 {
     struct Case {
