@@ -116,13 +116,14 @@ bool Files::matchesPattern(const std::string& name, const std::string& pattern)
     // Iterative wildcard match with back-tracking to the last "*".
     size_t n = 0, p = 0, starPattern = std::string::npos, starName = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?'
+        // A "*" is always the wildcard, also where the name holds a "*" of its own.
+        if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = p++;
+            starName = n;
+        } else if (p < pattern.size() && (pattern[p] == '?'
                 || CodePage::toLower(static_cast<unsigned char>(pattern[p])) == CodePage::toLower(static_cast<unsigned char>(name[n])))) {
             ++n;
             ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starPattern = p++;
-            starName = n;
         } else if (starPattern != std::string::npos) {
             p = starPattern + 1;
             n = ++starName;

@@ -24,6 +24,7 @@ TEST(Files, PatternsMatchWithoutRegardToCase)
     } cases[] = {
         { "level01.dat", "*.dat", true }, { "LEVEL01.DAT", "*.dat", true }, { "level01.dat.bak", "*.dat", false },
         { "a.dat", "?.dat", true }, { "ab.dat", "?.dat", false }, { ".dat", "*.dat", true }, { "x", "*", true },
+        { "*x.dat", "*.dat", true }, { "*a", "*", true }, { "a*b", "a*", true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Files::matchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
