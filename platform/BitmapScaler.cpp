@@ -56,6 +56,14 @@ BitmapScaler::BitmapScaler(Image* image)
     : source(image)
 {
     source->addRef();
+    readSource();
+}
+
+// The source's pixels move when it gets a DIB section (makeDIB, getCDC) and
+// go when it is flushed, so each operation reads them afresh: a pointer kept
+// from construction would read freed memory.
+void BitmapScaler::readSource()
+{
     srcPixels = source->getPixels();
     srcSize.width = source->getStride() / 4;
     srcSize.height = source->getHeight();
@@ -110,6 +118,7 @@ bool BitmapScaler::insideSourceRect(int x, int y) const
 
 Image* BitmapScaler::rotate(double radians, Rectangle* sourceRect, int mode, double scaleFactor)
 {
+    readSource();
     if (!srcPixels)
         return nullptr;
     if (sourceRect)
@@ -260,6 +269,7 @@ void BitmapScaler::sampleFiltered(uint32_t* out, int width, int height) const
 
 Image* BitmapScaler::scale(int width, int height, Rectangle* sourceRect, int mode)
 {
+    readSource();
     if (!srcPixels)
         return nullptr;
     if (sourceRect)

@@ -49,6 +49,7 @@ public:
     int m11 { 0 };
 
 private:
+    void readSource();
     Image* newResult(int width, int height);
     bool rotateExactly(int degrees);
     void sampleNearest(uint32_t* out, int width, int height) const;

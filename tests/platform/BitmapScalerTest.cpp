@@ -188,3 +188,24 @@ TEST(BitmapScaler, TransformPointUsesTheInverseMatrixAfterARotation)
     EXPECT_EQ(x, 2 * static_cast<int>(std::cos(0.5) * 65536 / 2.0));
     EXPECT_EQ(y, 2 * static_cast<int>(-std::sin(0.5) * 65536 / 2.0));
 }
+
+// The source's pixels move into a DIB section when it is drawn through a
+// context, and go when it is flushed: every operation reads the pixels the
+// source holds now.
+TEST(BitmapScaler, OperationsReadTheSourcesPixelsAsTheyAreNow)
+{
+    ObjectRef<Image> source = numbered(4, 2);
+    BitmapScaler scaler(source.get());
+
+    source->makeDIB();
+    Image* copy = scaler.scale(4, 2, nullptr, BitmapScaler::kNearest);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(at(copy, 3, 1), at(source.get(), 3, 1));
+    Image* turned = scaler.rotate(kPi, nullptr, BitmapScaler::kNearest, 1.0);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(at(turned, 0, 0), at(source.get(), 3, 1));
+
+    source->flush();
+    EXPECT_EQ(scaler.scale(2, 1, nullptr, BitmapScaler::kFiltered), nullptr);
+    EXPECT_EQ(scaler.rotate(0.5, nullptr, BitmapScaler::kFiltered, 1.0), nullptr);
+}
