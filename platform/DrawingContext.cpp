@@ -123,6 +123,12 @@ DrawingContext::~DrawingContext()
         lang::release(state.clip);
 }
 
+void DrawingContext::forgetPixels()
+{
+    m_target = PixelTarget {};
+    m_surface = PixelBox {};
+}
+
 uint32_t* DrawingContext::pixelAt(int x, int y) const
 {
     if (x < m_surface.left || x >= m_surface.right || y < m_surface.top || y >= m_surface.bottom)

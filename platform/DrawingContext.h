@@ -78,6 +78,10 @@ public:
     int stride() const { return m_target.stride; }
     // The part of the context that has pixels behind it.
     const PixelBox& surface() const { return m_surface; }
+    // Lets go of the pixel buffer, which its owner is about to free: the
+    // context then draws nothing, as a memory context whose bitmap has been
+    // selected out. Its clip, font and saved states stay.
+    void forgetPixels();
     // The pixel at (x, y) of the context; null outside the surface.
     uint32_t* pixelAt(int x, int y) const;
 

@@ -222,6 +222,10 @@ void Image::load()
 void Image::flush()
 {
     m_transparent = false;
+    // A Graphics that drew through the context may still hold it: it must
+    // not reach the DIB section's memory once that is gone.
+    if (m_dc && m_dc->hdc)
+        m_dc->hdc->forgetPixels();
     lang::release(m_dc);
     m_dc = nullptr;
     delete m_dib;

@@ -6,6 +6,7 @@
 #include "platform/CDC.h"
 #include "platform/Color.h"
 #include "platform/Graphics.h"
+#include "platform/Region.h"
 #include "support/ArchiveFixture.h"
 #include "support/ImageFixtures.h"
 
@@ -405,5 +406,28 @@ TEST(ImageTest, GraphicsDrawIntoThePixels)
     graphics->setColor(lang::Color(0xFF123456u));
     graphics->plot(2, 1);
     EXPECT_EQ(image->getPixels()[1 * 4 + 2], 0xFF123456u);
+    graphics->dispose();
+}
+
+// A Graphics that drew shapes holds the image's context; once the image is
+// flushed that context draws nothing, so its pixels are never written after
+// they are freed, and the image stays unloaded.
+TEST(ImageTest, GraphicsKeptAcrossAFlushDrawNothing)
+{
+    ObjectRef<Image> image(new Image(8, 8, 1, false));
+    ObjectRef<lang::Graphics> graphics(image->getGraphics());
+    graphics->setColor(lang::Color(255, 0, 0));
+    graphics->fillOval(0, 0, 8, 8);
+    ASSERT_EQ(image->getPixels()[4 * 8 + 4], 0xFFFF0000u);
+
+    image->flush();
+    ObjectRef<Image> opaque(new Image(2, 2, 1, true));
+    graphics->fillOval(0, 0, 8, 8);
+    graphics->drawString(String("Hi"), 0, 6);
+    graphics->fillRect(0, 0, 8, 8);
+    graphics->drawImage(opaque.get(), 1, 1);
+    lang::Region* clip = graphics->getClip();
+    lang::release(clip);
+    EXPECT_FALSE(image->isLoaded());
     graphics->dispose();
 }
