@@ -11,6 +11,7 @@
 #include "platform/Image.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kFlipSqueeze[7] = { 0.7f, 0.5f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f };
 constexpr double kWobbleTimeScale = 0.01;
 constexpr int kOpaqueAlphaScale = 128;
+constexpr int64_t kDegreesPerTurn = 360;
 
 bool isQuarterTurn(int degrees)
 {
@@ -178,7 +180,11 @@ lang::Image* RotateCardSprite::rotated(lang::Image* picture)
         return picture;
     lang::ObjectRef<lang::BitmapScaler> scaler(new lang::BitmapScaler(picture));
     const int mode = isQuarterTurn(angle) ? lang::BitmapScaler::kNearest : lang::BitmapScaler::kFiltered;
-    if (!scaler->rotate(-angle * kPi / 180, nullptr, mode, 1.0))
+    // The card turns by -angle; the same turn is passed as 0 to 359 degrees,
+    // because the scaler recognises a quarter turn by rounding the angle
+    // half up, which takes -90 to -89 and would miss the exact path.
+    const int64_t turn = ((-int64_t { angle }) % kDegreesPerTurn + kDegreesPerTurn) % kDegreesPerTurn;
+    if (!scaler->rotate(static_cast<double>(turn) * kPi / 180, nullptr, mode, 1.0))
         return picture;
     lang::release(picture);
     return scaler->takeResult();

@@ -2,55 +2,27 @@
 // pictures, the shadow, and which cell, back, face and overlay a card draws.
 #include "sprite/CardSprite.h"
 
-#include "lang/ImageArray.h"
-#include "lang/IntArray.h"
 #include "lang/Synchronized.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
+#include "support/CardFixtures.h"
 #include "support/SpriteFixtures.h"
 
 #include <gtest/gtest.h>
 
 using lang::Image;
 using lang::ObjectRef;
+using testsupport::backColour;
+using testsupport::cellColour;
+using testsupport::makeSheet;
+using testsupport::makeStrip;
 using testsupport::pixelAt;
 using testsupport::solidImage;
 
 namespace {
 
-constexpr int kCellWidth = 3;
-constexpr int kCellHeight = 2;
-
-// The colour of sheet cell (column, row): the cell is readable back from it.
-uint32_t cellColour(int column, int row)
-{
-    return 0xFF000000u | uint32_t(column + 1) << 8 | uint32_t(row + 1);
-}
-
-uint32_t backColour(int design)
-{
-    return 0xFF400000u | uint32_t(design + 1);
-}
-
-// A sheet of `columns` x 4 cells of 3 x 2 pixels, each in its cell colour.
-Image* makeSheet(int columns)
-{
-    auto* sheet = new Image(columns * kCellWidth, CardSprite::kSheetRows * kCellHeight, 1, false);
-    for (int py = 0; py < sheet->getHeight(); ++py)
-        for (int px = 0; px < sheet->getWidth(); ++px)
-            sheet->getPixels()[py * sheet->getWidth() + px] = cellColour(px / kCellWidth, py / kCellHeight);
-    return sheet;
-}
-
-// A strip of back designs, one a row, each a card high.
-Image* makeStrip(int designs)
-{
-    auto* strip = new Image(kCellWidth, designs * kCellHeight, 1, false);
-    for (int py = 0; py < strip->getHeight(); ++py)
-        for (int px = 0; px < kCellWidth; ++px)
-            strip->getPixels()[py * kCellWidth + px] = backColour(py / kCellHeight);
-    return strip;
-}
+constexpr int kCellWidth = testsupport::kCardCellWidth;
+constexpr int kCellHeight = testsupport::kCardCellHeight;
 
 // Paints the card into a blank image a little larger than the card.
 struct Painted {
