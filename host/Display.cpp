@@ -60,6 +60,7 @@ struct Window {
     std::vector<Box> presentBoxes;
     bool presentPosted { false };
     bool fullScreen { false };
+    bool minimized { false };
     int resizeGrip { 0 };
     int pointerX { 0 };
     int pointerY { 0 };
@@ -466,6 +467,17 @@ WindowId windowGainingFocus(uint32_t losing)
     return 0;
 }
 
+// Records the window's minimised state; answers whether it changed.
+bool setMinimized(WindowId id, bool minimized)
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    Window* record = find(id);
+    if (!record || record->minimized == minimized)
+        return false;
+    record->minimized = minimized;
+    return true;
+}
+
 void handleWindowEvent(const SDL_WindowEvent& event)
 {
     Window* top = topForEvent(event.windowID);
@@ -526,7 +538,13 @@ void handleWindowEvent(const SDL_WindowEvent& event)
         break;
     }
     case SDL_WINDOWEVENT_MINIMIZED:
+        setMinimized(id, true);
         Display::sendMessage(id, Message::kSize, kSizeMinimized, 0);
+        Display::sendMessage(id, Message::kWindowPosChanged, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (setMinimized(id, false))
+            Display::sendMessage(id, Message::kWindowPosChanged, 0, 0);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         Display::sendMessage(id, Message::kSysCommand, kCommandMaximize, 0);
@@ -1142,6 +1160,34 @@ bool Display::isFullScreen(WindowId window)
     std::lock_guard<std::mutex> guard(state().lock);
     Window* record = find(window);
     return record && record->fullScreen;
+}
+
+bool Display::minimizeWindow(WindowId window)
+{
+    if (!isWindow(window))
+        return false;
+    return onWindowThread([window] {
+        SDL_Window* sdlWindow = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(state().lock);
+            Window* record = find(window);
+            if (!record || !record->sdlWindow)
+                return;
+            sdlWindow = record->sdlWindow;
+        }
+        SDL_MinimizeWindow(sdlWindow);
+        // Drivers without window management (the headless one) send no
+        // event, so the state is recorded here as well.
+        if (setMinimized(window, true))
+            sendMessage(window, Message::kWindowPosChanged, 0, 0);
+    });
+}
+
+bool Display::isMinimized(WindowId window)
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    Window* record = find(window);
+    return record && record->minimized;
 }
 
 Box Display::workArea()

@@ -219,6 +219,11 @@ public:
     // False when the switch fails.
     static bool setFullScreen(WindowId window, bool on);
     static bool isFullScreen(WindowId window);
+    // Minimises a top-level window (posted from another thread). The window
+    // counts as minimised until the system restores it; both changes reach
+    // the window as kWindowPosChanged.
+    static bool minimizeWindow(WindowId window);
+    static bool isMinimized(WindowId window);
     static Box workArea();
     static Box screenBounds();
     static std::vector<DisplayMode> displayModes();

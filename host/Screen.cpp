@@ -4,10 +4,25 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 namespace host {
+
+namespace {
+
+std::atomic<int> overriddenDepth { 0 };
+
+} // namespace
+
+void Screen::overrideDepth(int depth)
+{
+    overriddenDepth.store(depth);
+}
 
 int Screen::depth()
 {
+    if (int forced = overriddenDepth.load())
+        return forced;
     bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return kDefaultDepth;

@@ -12,6 +12,9 @@ public:
     // Bytes per pixel x 8 of the desktop's format; kDefaultDepth when the
     // video subsystem cannot start or has no display.
     static int depth();
+    // For tests: answer this depth instead of the desktop's (0 asks the
+    // desktop again).
+    static void overrideDepth(int depth);
 };
 
 } // namespace host

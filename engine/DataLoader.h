@@ -1,0 +1,117 @@
+// Reads a data script into tables: images by key, sound clips, numbers, texts,
+// and the sprites in script order with their name table. Sprites are made by
+// class name through the class registry; a container may name a sub-script
+// whose sprites become its children. Images may also come from image packs,
+// and an image name beginning with "@" lets a settings value pick the file.
+#pragma once
+
+#include "lang/Hashtable.h"
+#include "lang/IntArray.h"
+#include "lang/Object.h"
+#include "lang/ObjectArray.h"
+#include "lang/String.h"
+#include "lang/StringArray.h"
+
+#include <cstdint>
+
+namespace lang {
+class AudioClip;
+class Exception;
+class Image;
+class ImageArray;
+class InputStream;
+class Vector;
+}
+
+class FancyContainer;
+class GameCanvas2;
+class Sprite;
+class User;
+
+class DataLoader : public lang::Object {
+public:
+    // A "<data>" section keeps at most this many numbers.
+    static constexpr int kMaxDataNumbers = 500;
+    // The image-pack header's bounds.
+    static constexpr int32_t kMaxPackTotal = 10000000;
+    static constexpr int kPackHeaderSize = 8;
+    // Every payload byte of a pack is XORed with this; the pack writer in
+    // tools/archive uses the same value.
+    static constexpr uint8_t kPackScramble = 0xA7;
+
+    // Holds references to canvas and user (either may be null).
+    DataLoader(const lang::String& dataDir, GameCanvas2* canvas, User* user);
+    ~DataLoader() override;
+
+    DataLoader(const DataLoader&) = delete;
+    DataLoader& operator=(const DataLoader&) = delete;
+
+    LANG_CLASS(DataLoader, Object)
+
+    // The number of items load will count as progress; an unreadable script
+    // shows its error and answers the count reached.
+    int countEntries(const lang::String& script);
+    // Parses the script into the tables; false after an error box.
+    bool load(const lang::String& script);
+
+    // The default factory for one sprite line; a new sprite or null. The
+    // last argument is not used (it matches the canvas's hook).
+    Sprite* createSprite(const lang::String& spec, lang::IntArray* numbers, lang::ImageArray* images,
+        DataLoader* loader);
+
+    // A new image, possibly without pixels.
+    lang::Image* loadImage(const lang::String& name);
+    void putImage(const lang::String& key, const lang::String& fileName);
+    // Reads the pack file of dataDir into images; throws "Error Opening " +
+    // the path when the file cannot be opened.
+    void loadImagePack(const lang::String& fileName);
+    // Reads one pack from a stream (the file's bytes) into images.
+    void readImagePack(lang::InputStream& in);
+    // A new clip; failures to load are not reported.
+    lang::AudioClip* loadSound(const lang::String& name, bool asSample);
+
+    // For callers outside the loader: "@key" becomes the settings string
+    // value named key ("+key" by default), or "+key" when no file of that
+    // path exists. Other names come back unchanged.
+    static lang::String resolveResourceName(User* settings, const lang::String& name);
+    // A new image of the resolved name.
+    static lang::Image* loadImageByName(User* settings, const lang::String& name);
+
+    // Counted, may be null.
+    GameCanvas2* canvas;
+    User* user;
+    lang::String dataDir;
+    // The loader holds one reference to each clip and string until it is
+    // destroyed; whoever takes them over adds its own.
+    lang::ObjectArray sounds;
+    lang::StringArray strings;
+    lang::IntArray data;
+    // Made anew by each load; counted.
+    lang::Vector* sprites { nullptr };
+    lang::Hashtable* names { nullptr };
+    lang::Hashtable images;
+
+private:
+    class Script;
+
+    void parse(Script& script);
+    // Each section reader answers whether the top level has a token left.
+    bool readImages(Script& script);
+    bool readSounds(Script& script);
+    bool readData(Script& script);
+    bool readStrings(Script& script);
+    bool readSprites(Script& script);
+    lang::Image* imageForKey(const lang::String& key);
+    // Makes and files the sprite of one line.
+    void addSpriteOfLine(const lang::String& name, const lang::String& spec, lang::ImageArray* lineImages,
+        lang::IntArray* numbers);
+    void loadChildren(FancyContainer* container, const lang::String& subScript);
+    int countChildren(const lang::String& spec);
+    void advanceProgress();
+
+    // dataDir joined with a file name: a backslash between them unless
+    // dataDir is empty or already ends with one.
+    lang::String dataPath(const lang::String& fileName) const;
+    static void showError(lang::Exception* e);
+    static void releaseItems(lang::ObjectArray& table);
+};
