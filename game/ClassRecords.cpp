@@ -13,8 +13,36 @@
 #include "game/ClassRecords.h"
 
 #include "lang/Class.h"
+#include "sprite/AnimateSprite.h"
+#include "sprite/ButtonSprite.h"
+#include "sprite/CardSprite.h"
+#include "sprite/DialogSprite.h"
+#include "sprite/FancyContainer.h"
+#include "sprite/NewFontSprite.h"
+#include "sprite/NumberSprite.h"
+#include "sprite/RectButtonSprite.h"
+#include "sprite/RectSprite.h"
+#include "sprite/RotateCardSprite.h"
+#include "sprite/SpinnerSprite.h"
+#include "sprite/Sprite.h"
+#include "sprite/TextSprite.h"
+#include "sprite/WaveSprite.h"
 
 #define CLASS_TABLE(X) \
+    X(SpinnerSprite) \
+    X(Sprite) \
+    X(AnimateSprite) \
+    X(CardSprite) \
+    X(RotateCardSprite) \
+    X(WaveSprite) \
+    X(NewFontSprite) \
+    X(NumberSprite) \
+    X(RectSprite) \
+    X(RectButtonSprite) \
+    X(TextSprite) \
+    X(DialogSprite) \
+    X(FancyContainer) \
+    X(ButtonSprite) \
     /* end of the table */
 
 namespace {
