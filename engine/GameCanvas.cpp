@@ -387,6 +387,12 @@ void GameCanvas::stop()
         input->join(0);
         input->release();
     }
+    // An event posted while the input thread was leaving would hold the
+    // canvas (its target) for ever.
+    {
+        Synchronized guard(&eventQueue, true);
+        eventQueue.removeAllElements();
+    }
     if (renderer) {
         renderer->join(0);
         renderer->release();

@@ -1,0 +1,112 @@
+// The canvas the data script fills and the game drives: the display list
+// (back to front; the index is the z order), the sprite name table, named
+// command timers counted in frames, and the routing that turns input into
+// named commands, all ending in handleCommand(sender, command).
+#pragma once
+
+#include "engine/GameCanvas.h"
+#include "lang/Object.h"
+#include "lang/String.h"
+#include "lang/Vector.h"
+#include "platform/Rectangle.h"
+
+namespace lang {
+class Event;
+class Hashtable;
+class ImageArray;
+class IntArray;
+}
+
+class DataLoader;
+class Sprite;
+class SpriteBase;
+
+// One named timer. It fires its name as a command after `ticks` frames, or
+// every `ticks` frames when repeating. Keeps Object's class name.
+class ScheduledCommand : public lang::Object {
+public:
+    ScheduledCommand() = default;
+    ~ScheduledCommand() override;
+
+    ScheduledCommand(const ScheduledCommand&) = delete;
+    ScheduledCommand& operator=(const ScheduledCommand&) = delete;
+
+    // Counted; null sends the command to the canvas itself.
+    lang::Object* target { nullptr };
+    int ticks { 0 };
+    // Counted; the sender handed to the command handler.
+    lang::Object* arg { nullptr };
+    lang::String name;
+    bool repeating { false };
+    // Set when schedule reuses the record, so that the timer pass keeps a
+    // one-shot timer its own command has armed again.
+    bool rearmed { false };
+};
+
+class GameCanvas2 : public GameCanvas {
+public:
+    // The flags of schedule, combinable.
+    static constexpr int kScheduleSeconds = 1;
+    static constexpr int kScheduleReplace = 2;
+    static constexpr int kScheduleRepeating = 4;
+    static constexpr int kScheduleCancel = 8;
+
+    GameCanvas2();
+    ~GameCanvas2() override;
+
+    LANG_CLASS(GameCanvas2, GameCanvas)
+
+    bool keyDown(lang::Event* e, int key) override;
+    bool keyUp(lang::Event* e, int key) override;
+    // An event whose target is a String becomes handleCommand(arg, text) at
+    // once; an animation's end notification arrives here on the render thread.
+    bool handleEvent(lang::Event* e) override;
+    void setAnimationsPaused(bool paused) override;
+    void updateFrame() override;
+    bool processEvent() override;
+    void drawSprites() override;
+
+    virtual void onDataLoaded(DataLoader* loader);
+    virtual bool loadData();
+    // Null: the data loader makes the sprite itself by class name.
+    virtual Sprite* createSprite(const lang::String& className, lang::ImageArray* images, lang::IntArray* params,
+        DataLoader* loader);
+    virtual void schedule(int delay, const lang::String& name, int flags, lang::Object* arg, lang::Object* target);
+    virtual void handleCommand(lang::Object* sender, const lang::String& command);
+    // The input handlers: each may store a sender (with a reference the
+    // caller releases) in *target and a command, and answers true when a
+    // command was produced.
+    virtual bool mousePressed(lang::Event* e, lang::Object** target, lang::String& command);
+    virtual bool mouseReleased(lang::Event* e, lang::Object** target, lang::String& command);
+    virtual bool mouseMoved(lang::Event* e, lang::Object** target, lang::String& command);
+    virtual bool keyReleased(lang::Event* e, lang::Object** target, lang::String& command);
+    virtual bool keyPressed(lang::Event* e, lang::Object** target, lang::String& command);
+
+    // Puts the sprite at index z of the display list (appends on top when z
+    // is negative or beyond the end), moving it when it is there already,
+    // and registers it under name, or clears its name when name is null or
+    // empty.
+    void addSprite(const char* name, Sprite* sprite, int z);
+    // Hides the sprite, drops its name from the table and takes it off the
+    // display list at the end of the next frame update.
+    void removeSprite(Sprite* sprite);
+    // Borrowed; null when no sprite has exactly this name.
+    Sprite* getSprite(const char* name);
+    // With a reference for the caller; null outside the list.
+    Sprite* spriteAt(int i);
+    int indexOfSprite(lang::Object* sprite);
+
+    // Counted; null until the data is loaded.
+    lang::Vector* displayList { nullptr };
+    lang::Hashtable* spriteNames { nullptr };
+    lang::Rectangle dirtyScratch;
+    lang::Vector pendingRemovals { 10 };
+    lang::Vector timers { 10 };
+
+private:
+    void runTimers();
+    void fire(ScheduledCommand* record);
+    void updateSprite(SpriteBase* sprite);
+    // The newest timer named `name` without regard to case, or null.
+    ScheduledCommand* findNewestTimer(const lang::String& name);
+};
