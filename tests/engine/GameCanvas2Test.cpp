@@ -4,6 +4,8 @@
 // commands, and the painter over the display list.
 #include "engine/GameCanvas2.h"
 
+#include "game/ClassRecords.h"
+
 #include "lang/Hashtable.h"
 #include "lang/IntArray.h"
 #include "lang/String.h"
@@ -16,6 +18,7 @@
 #include "sprite/ButtonSprite.h"
 #include "sprite/DialogSprite.h"
 #include "sprite/Sprite.h"
+#include "support/ArchiveFixture.h"
 #include "support/CanvasFixtures.h"
 
 #include <gtest/gtest.h>
@@ -543,4 +546,40 @@ TEST(GameCanvas2Painting, DrawsVisibleSpritesOfTheDisplayListBackToFront)
     canvas->updateFrame();
     EXPECT_FALSE(canvas->dirty.load());
     canvas->started = false;
+}
+
+TEST(GameCanvas2Data, LoadDataInstallsTheScriptsTablesAndDisplayList)
+{
+    linkClassRecords();
+    testsupport::TempFolder folder;
+    folder.write("main.txt",
+        "<strings> hello \"two words\" <data> 3 4 <sprites> first Sprite \"\" 10 20 \"\" Sprite \"\" 1 2 <end>");
+    ObjectRef<ProbeCanvas> canvas(new ProbeCanvas());
+    canvas->clientSize.width = 200;
+    canvas->clientSize.height = 100;
+    canvas->setup(String(folder.path().c_str()), nullptr, String("main.txt"), -1);
+    ASSERT_TRUE(canvas->loadData());
+    ASSERT_NE(canvas->displayList, nullptr);
+    EXPECT_EQ(canvas->displayList->count, 2);
+    EXPECT_EQ(canvas->loadTotal, 2);
+    Sprite* first = canvas->getSprite("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getX(), 10);
+    EXPECT_EQ(canvas->indexOfSprite(first), 0);
+    ASSERT_EQ(canvas->strings.length, 2);
+    EXPECT_STREQ(static_cast<String*>(canvas->strings.items[1])->c_str(), "two words");
+    // The loader is gone: the canvas holds the only reference to its strings.
+    EXPECT_EQ(canvas->strings.items[0]->referenceCount(), 1);
+    EXPECT_EQ(std::vector<int>(canvas->ints.data, canvas->ints.data + canvas->ints.length), (std::vector<int> { 3, 4 }));
+    EXPECT_TRUE(canvas->dataLoaded.load());
+    EXPECT_TRUE(canvas->dirty.load());
+
+    // A script that cannot be read leaves the canvas without a display list.
+    ObjectRef<ProbeCanvas> failing(new ProbeCanvas());
+    failing->setup(String(folder.path().c_str()), nullptr, String("missing.txt"), -1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(failing->loadData());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failing->displayList, nullptr);
+    EXPECT_FALSE(failing->dataLoaded.load());
 }
