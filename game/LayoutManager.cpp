@@ -9,6 +9,7 @@
 #include "lang/FileInputStream.h"
 #include "lang/StreamTokenizer.h"
 #include "lang/Synchronized.h"
+#include "sprite/RotateCardSprite.h"
 
 #include <cmath>
 #include <vector>
@@ -282,6 +283,18 @@ bool LayoutManager::cornersCross(const Point* a1, const Point* a2, const Point* 
         }
     }
     return false;
+}
+
+void LayoutManager::cornersOfSprite(RotateCardSprite* sprite, Point* topRight, Point* bottomRight, Point* bottomLeft,
+    Point* topLeft) const
+{
+    layoutCorners(sprite->angle, sprite->x, sprite->y, topRight, bottomRight, bottomLeft, topLeft);
+}
+
+bool LayoutManager::spritesCross(RotateCardSprite*, const Point* a1, const Point* a2, const Point* a3, const Point* a4,
+    RotateCardSprite*, const Point* b1, const Point* b2, const Point* b3, const Point* b4)
+{
+    return cornersCross(a1, a2, a3, a4, b1, b2, b3, b4);
 }
 
 void LayoutManager::flagUncovered(LayoutInfo* layout)

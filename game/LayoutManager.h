@@ -7,6 +7,7 @@
 #include "lang/StringArray.h"
 
 class LayoutInfo;
+class RotateCardSprite;
 
 namespace lang {
 class StreamTokenizer;
@@ -38,6 +39,14 @@ public:
         lang::Point* bottomLeft, lang::Point* topLeft) const;
     static bool cornersCross(const lang::Point* a1, const lang::Point* a2, const lang::Point* a3, const lang::Point* a4,
         const lang::Point* b1, const lang::Point* b2, const lang::Point* b3, const lang::Point* b4);
+    // The corners of a card sprite on the table, from its angle and centre.
+    void cornersOfSprite(RotateCardSprite* sprite, lang::Point* topRight, lang::Point* bottomRight,
+        lang::Point* bottomLeft, lang::Point* topLeft) const;
+    // Whether the outlines of two card sprites cross, from their corners
+    // alone: the sprites themselves are not looked at.
+    static bool spritesCross(RotateCardSprite* a, const lang::Point* a1, const lang::Point* a2, const lang::Point* a3,
+        const lang::Point* a4, RotateCardSprite* b, const lang::Point* b1, const lang::Point* b2,
+        const lang::Point* b3, const lang::Point* b4);
 
     double halfDiagonal { 0 };
     double diagonalAngle { 0 };
