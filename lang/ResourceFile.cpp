@@ -17,7 +17,8 @@ ResourceFile::ResourceFile(const String& name)
         return;
     }
     m_kind = kArchive;
-    std::string found = host::Files::search(name.c_str()).value_or("");
+    // A name found nowhere is opened as given, so the error names it.
+    std::string found = host::Files::search(name.c_str()).value_or(name.c_str());
     m_header = new ResourceFileHeader(String(found.c_str()));
 }
 
