@@ -252,6 +252,7 @@ lang::InputStream* openScript(const String& script, const String& dataDir)
 
 bool DataLoader::load(const String& scriptName)
 {
+    m_script = scriptName;
     images.clear();
     lang::release(sprites);
     lang::release(names);
@@ -272,6 +273,7 @@ bool DataLoader::load(const String& scriptName)
 
 int DataLoader::countEntries(const String& scriptName)
 {
+    m_script = scriptName;
     ObjectRef<lang::InputStream> in;
     try {
         in.reset(openScript(scriptName, dataDir));
@@ -548,8 +550,8 @@ Sprite* DataLoader::createSprite(const String& spec, lang::IntArray* numbers, la
 
 void DataLoader::loadChildren(FancyContainer* container, const String& subScript)
 {
-    ObjectRef<DataLoader> nested(new DataLoader(dataDir, canvas, user));
-    if (!nested->load(subScript))
+    ObjectRef<DataLoader> nested(nestedLoader(subScript));
+    if (!nested || !nested->load(subScript))
         return;
     lang::Vector* children = nested->sprites;
     for (int i = 0; i < children->count; ++i) {
@@ -571,8 +573,21 @@ int DataLoader::countChildren(const String& spec)
     if (!probe || !probe->instanceOf("FancyContainer"))
         return 0;
     probe.reset();
-    ObjectRef<DataLoader> nested(new DataLoader(dataDir, canvas, user));
-    return nested->countEntries(parts.subScript);
+    ObjectRef<DataLoader> nested(nestedLoader(parts.subScript));
+    return nested ? nested->countEntries(parts.subScript) : 0;
+}
+
+DataLoader* DataLoader::nestedLoader(const String& subScript)
+{
+    if (m_depth >= kMaxNesting)
+        return nullptr;
+    for (DataLoader* reading = this; reading; reading = reading->m_parent)
+        if (reading->m_script.equals(subScript))
+            return nullptr;
+    auto* nested = new DataLoader(dataDir, canvas, user);
+    nested->m_depth = m_depth + 1;
+    nested->m_parent = this;
+    return nested;
 }
 
 void DataLoader::advanceProgress()

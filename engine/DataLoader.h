@@ -38,6 +38,10 @@ public:
     // Every payload byte of a pack is XORed with this; the pack writer in
     // tools/archive uses the same value.
     static constexpr uint8_t kPackScramble = 0xA7;
+    // Sub-scripts nest at most this deep, and a sub-script that one of the
+    // loads around it is reading already is not read again, so a script that
+    // names itself cannot recurse without end; the container stays empty.
+    static constexpr int kMaxNesting = 8;
 
     // Holds references to canvas and user (either may be null).
     DataLoader(const lang::String& dataDir, GameCanvas2* canvas, User* user);
@@ -94,6 +98,12 @@ public:
 private:
     class Script;
 
+    int m_depth { 0 };
+    // The loader whose sub-script this one reads (it outlives this one).
+    DataLoader* m_parent { nullptr };
+    // The script this loader is reading.
+    lang::String m_script;
+
     void parse(Script& script);
     // Each section reader answers whether the top level has a token left.
     bool readImages(Script& script);
@@ -108,6 +118,9 @@ private:
     void loadChildren(FancyContainer* container, const lang::String& subScript);
     int countChildren(const lang::String& spec);
     void advanceProgress();
+    // A loader for a container's sub-script, one level deeper; null when
+    // that would nest too deep or read a script that is being read.
+    DataLoader* nestedLoader(const lang::String& subScript);
 
     // dataDir joined with a file name: a backslash between them unless
     // dataDir is empty or already ends with one.
