@@ -330,8 +330,9 @@ TEST(DialogSprite, HiddenDialogGivesUpItsChildrensPixels)
         EXPECT_EQ(child->unloads, s.unloads);
         EXPECT_EQ(child->reloads, s.reloads);
         EXPECT_EQ(dialog.childImagesLoaded, s.loaded);
-        if (!s.visible)
+        if (!s.visible) {
             EXPECT_EQ(dialog.image, nullptr);
+        }
     }
 }
 
