@@ -259,6 +259,12 @@ void GameCanvas::paint(Graphics* g)
     invalidateRect(&exposed);
 }
 
+void GameCanvas::endPaint(lang::PaintInfo& paintInfo)
+{
+    Synchronized guard(&dirtyRegion, true);
+    Component::endPaint(paintInfo);
+}
+
 bool GameCanvas::mouseDown(Event* e, int, int)
 {
     if (!started.load())

@@ -117,6 +117,9 @@ public:
     bool mouseMove(lang::Event* e, int x, int y) override;
     bool mouseDrag(lang::Event* e, int x, int y) override;
     bool keyDown(lang::Event* e, int key) override;
+    // Hands the painted area over under the drawing lock, so that the window
+    // thread never copies pixels the render thread is writing.
+    void endPaint(lang::PaintInfo& paint) override;
 
     virtual void onDeactivate();
     virtual void setAnimationsPaused(bool paused);
