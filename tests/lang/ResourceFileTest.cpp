@@ -313,11 +313,11 @@ TEST(ResourceFile, ChainOpeningAndSearch)
     writer.writeFile(folder.path() + "/Game.bin");
     host::Files::overrideExecutableDir(folder.path());
 
-    // Not found: the message carries the empty found path; the chain stays empty.
-    EXPECT_EQ(thrownMessage([] { ResourceFile::addResourceFile(String("Other.bin")); }), "Error Opening ");
+    // Not found: the message names the archive; the chain stays empty.
+    EXPECT_EQ(thrownMessage([] { ResourceFile::addResourceFile(String("Other.bin")); }), "Error Opening Other.bin");
     EXPECT_EQ(ResourceFile::first, nullptr);
     // "x.Dll" is an archive name, not a library.
-    EXPECT_EQ(thrownMessage([] { ResourceFile::addResourceFile(String("x.Dll")); }), "Error Opening ");
+    EXPECT_EQ(thrownMessage([] { ResourceFile::addResourceFile(String("x.Dll")); }), "Error Opening x.Dll");
 
     // A library loads nothing and answers nothing; the search goes on to the archive.
     EXPECT_EQ(thrownMessage([] { ResourceFile::addResourceFile(String("res.dll")); }), "");
