@@ -292,9 +292,15 @@ void MenuMapDialog::setLastCompletedLevel(int lc)
     lastCompletedLevel = lc;
     for (int i = 1; i <= kStages; ++i) {
         Sprite* stageButton = numbered("numstage", i);
-        const bool completed = i <= lc / kLevelsPerStage;
-        show(stageButton, completed);
-        dialogchildren::enableButton(stageButton, completed);
+        // Shown before it is enabled, disabled before it is hidden: a
+        // button's disabled cell would show it again.
+        if (i <= lc / kLevelsPerStage) {
+            show(stageButton, true);
+            dialogchildren::enableButton(stageButton, true);
+        } else {
+            dialogchildren::enableButton(stageButton, false);
+            show(stageButton, false);
+        }
     }
     updateVolcanoes();
     showStageTexts();
@@ -425,12 +431,13 @@ void MenuMapDialog::spinAround(Sprite* sprite)
         return;
     const int centreX = sprite->getX() + sprite->getWidth() / 2;
     const int centreY = sprite->getY() + sprite->getHeight() / 2;
-    // Spinner i waits twice |9 - i| frames: the middle ones arrive first.
+    // Spinner i waits twice |9 - i| frames (16, 14, ..., 0, ..., 18): the
+    // middle ones arrive first.
     for (int i = 1; i <= kSpinners; ++i) {
         Sprite* child = numbered("spinner", i);
         if (!child || !child->instanceOf("SpinnerSprite"))
             continue;
-        const int n = kSpinners / 2 - i + 1;
+        const int n = kSpinners / 2 - i;
         static_cast<SpinnerSprite*>(child)->setTarget(centreX, centreY, 2 * lang::Math::abs(n));
     }
 }
