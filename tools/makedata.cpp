@@ -1258,7 +1258,7 @@ void makeMap(Output& out, const Fonts& fonts)
         script.sprite("ileveltext" + row, "NumberSprite", { "num_maplevel" }, { x + 62, 446, 0, k + 1, 1, 0 });
         script.sprite("iwintext" + row, "NumberSprite", { "num_win" }, { x + 2, 554, 0, 0, 0, 0 });
         script.sprite("ilosetext" + row, "NumberSprite", { "num_loss" }, { x + 102, 554, 2, 0, 0, 0 });
-        script.sprite("flowerwin" + std::to_string(k + 1), "Sprite", { "flower" }, { x + 80, 442 });
+        script.sprite("flowerwin" + std::to_string(k + 1), "Sprite", { "flower" }, { x + 84, 442 });
     }
     for (int k = 0; k < 6; ++k)
         script.sprite("preview" + std::to_string(k + 1), "LayoutPreview", {},
@@ -1292,7 +1292,7 @@ void makeMap(Output& out, const Fonts& fonts)
     choose.text(fonts.bodyBold, "Choose a level to play", 0, 16, 0xFF8A3A10);
     choose.text(fonts.bodyBold, "On to the next level!", 0, 38, 0xFF8A3A10);
     out.image("txt_choosestart", choose);
-    script.sprite("choosestartingleveltext", "AnimateSprite", { "txt_choosestart" }, { 424, 84, 1, 2, -1 });
+    script.sprite("choosestartingleveltext", "AnimateSprite", { "txt_choosestart" }, { 424, 78, 1, 2, -1 });
     script.sprite("txtrank", "NewFontSprite", { "fnt_text", "fnt_text_metrics" }, { 424, 56, 0, kNeutralScale });
     script.sprite("volcanonamefontsprite", "NewFontSprite", { "fnt_title", "fnt_title_metrics" }, { 22, 16, 0, kNeutralScale });
     script.sprite("volcanotextfontsprite", "NewFontSprite", { "fnt_text", "fnt_text_metrics" },

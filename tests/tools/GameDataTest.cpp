@@ -3,6 +3,7 @@
 // lines of the registered classes with the numbers each class reads, and the
 // names, data numbers and dialog children the game looks up are defined.
 #include "host/SoundDecoder.h"
+#include "host/SoundKit.h"
 #include "lang/ByteArrayInputStream.h"
 #include "lang/ResourceFile.h"
 #include "lang/ResourceItem.h"
@@ -121,6 +122,28 @@ Size imageSize(const std::string& key)
     if (!image->isLoaded())
         return { 0, 0 };
     return { image->getWidth(), image->getHeight() };
+}
+
+// Whether the sound kit's module player takes the song and it makes sound
+// within its first two seconds.
+bool songSounds(const std::string& bytes)
+{
+    host::SoundKit kit;
+    kit.setOutput(host::SoundKit::Output::Manual);
+    if (!kit.init(22050, 32))
+        return false;
+    host::SoundKit::Handle song = kit.loadSong(bytes.data(), bytes.size());
+    bool sounded = false;
+    if (song && kit.playSong(song)) {
+        std::vector<int16_t> mix(2 * 4410);
+        for (int block = 0; block < 10 && !sounded; ++block) {
+            kit.mix(mix.data(), 4410);
+            for (int16_t v : mix)
+                sounded = sounded || v > 200 || v < -200;
+        }
+    }
+    kit.close();
+    return sounded;
 }
 
 // The classes a data script may create by name.
@@ -321,6 +344,7 @@ TEST_F(GameData, SoundTableHoldsEveryNumberTheGamePlays)
         bool module = name.size() > 4 && name.compare(name.size() - 4, 4, ".mod") == 0;
         if (module) {
             EXPECT_EQ(bytes.compare(1080, 4, "M.K."), 0);
+            EXPECT_TRUE(songSounds(bytes));
         } else {
             EXPECT_EQ(bytes.compare(0, 4, "RIFF"), 0);
             EXPECT_EQ(bytes.compare(8, 4, "WAVE"), 0);

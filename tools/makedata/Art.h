@@ -115,7 +115,7 @@ inline void drawVolcano(Raster& r, double cx, double apexY, double width, double
     if (lava) {
         std::vector<Point> flow { { cx - crown * 0.3, apexY + 1 }, { cx - crown * 0.7, apexY + height * 0.3 },
             { cx - crown * 0.2, apexY + height * 0.55 }, { cx - crown * 0.9, apexY + height * 0.8 } };
-        r.fillPath(polylinePath(flow, std::max(2.0, width * 0.05)), palette::kLava);
+        r.fillPath(polylinePath(flow, std::max(2.0, width * 0.028)), palette::kLava);
         r.radialGlow(cx, apexY, crown * 2.2, withAlpha(palette::kLavaBright, 150));
     }
 }
