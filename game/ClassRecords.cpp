@@ -12,6 +12,14 @@
 // CLASS_TABLE in its place.
 #include "game/ClassRecords.h"
 
+#include "game/HulaGirlDialog.h"
+#include "game/InstructDialog.h"
+#include "game/LayoutPreview.h"
+#include "game/MainMenuDialog.h"
+#include "game/MenuMapDialog.h"
+#include "game/ModeEndDialog.h"
+#include "game/OptionsDialog.h"
+#include "game/PopUpMenuDialog.h"
 #include "lang/Class.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
@@ -29,6 +37,14 @@
 #include "sprite/WaveSprite.h"
 
 #define CLASS_TABLE(X) \
+    X(HulaGirlDialog) \
+    X(InstructDialog) \
+    X(LayoutPreview) \
+    X(MainMenuDialog) \
+    X(MenuMapDialog) \
+    X(ModeEndDialog) \
+    X(OptionsDialog) \
+    X(PopUpMenuDialog) \
     X(SpinnerSprite) \
     X(Sprite) \
     X(AnimateSprite) \

@@ -238,6 +238,10 @@ TEST(GameCanvas, TheInputThreadProcessesQueuedEventsInOrderAndOutlivesExceptions
     ASSERT_TRUE(canvas->waitForKeys(3, std::chrono::milliseconds(2000)));
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(GameCanvas::kInputWaitMs));
     EXPECT_EQ(canvas->keysSeen(), (std::vector<int> { 'a', kThrowingKey, 'b' }));
+    // The render thread runs its first frame within a frame or two; a loaded
+    // machine may take longer, so wait for it rather than assume it.
+    for (int i = 0; i < 200 && canvas->updates.load() == 0; ++i)
+        lang::Thread::sleep(10);
 
     canvas->stop();
     EXPECT_EQ(canvas->inputThread, nullptr);
