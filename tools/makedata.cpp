@@ -33,6 +33,8 @@ constexpr int kPileTextX23 = 405;
 // at which the multiplier becomes 2x, 3x and 4x.
 constexpr int kMeterHeight = 120;
 constexpr int kMeterThresholds[3] = { 40, 75, 105 };
+constexpr int kMeterX = 14;
+constexpr int kMeterY = 466;
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
@@ -317,7 +319,7 @@ void makeTypefaces(Output& out, const Fonts& fonts)
     BitmapFont title = makeBitmapFont(openFont(19, true), palette::kInk);
     out.image("fnt_title", title.sheet);
     out.image("fnt_title_metrics", title.metrics);
-    BitmapFont text = makeBitmapFont(openFont(14, false), palette::kInk);
+    BitmapFont text = makeBitmapFont(openFont(14, false), palette::kInk, 0, 3);
     out.image("fnt_text", text.sheet);
     out.image("fnt_text_metrics", text.metrics);
 
@@ -427,8 +429,9 @@ Raster console(const Fonts& fonts)
     bamboo(0, 124, kScreenWidth, 22);
     bamboo(0, 6, 252, 140);
     bamboo(588, 6, 212, 140);
-    // The meter's stand, and the places of the labels.
-    r.fillContour(roundRectContour(8, 8, 64, 128, 8), argb(120, 0, 0, 0));
+    // The bonus meter is drawn below the console (the HUD goes to the top of
+    // the display list), so the console leaves a window for it.
+    r.clearRect(kMeterX, kMeterY - 454, 54, kMeterHeight);
     r.outlinedText(fonts.small, "Reveal", 110, 116, palette::kCream, palette::kOutline, Align::Centre, 1);
     r.outlinedText(fonts.small, "Fan-away", 184, 116, palette::kCream, palette::kOutline, Align::Centre, 1);
     const int labelX = 600;
@@ -456,6 +459,9 @@ Raster meterLava()
 Raster meterFrame(const Fonts& fonts)
 {
     Raster r(54, kMeterHeight);
+    // A dark stand around the glass; the tube's inside stays clear for the lava.
+    r.fillContour(roundRectContour(0, 0, 54, kMeterHeight, 8), 0xFF2A1A0C);
+    r.clearRect(3, 3, 18, kMeterHeight - 6);
     r.strokeContour(roundRectContour(1.5, 1.5, 21, kMeterHeight - 3, 9), 3, 0xFFE8E0D0);
     r.fillRect(5, 6, 3, kMeterHeight - 12, argb(90, 255, 255, 255));
     const char* const labels[3] = { "2x", "3x", "4x" };
@@ -543,8 +549,8 @@ void makePlayScreen(Output& out, const Fonts& fonts, Script& script)
 
     out.image("meterlava", meterLava());
     out.image("meterframe", meterFrame(fonts));
-    script.sprite("bonusmeterlava", "Sprite", { "meterlava" }, { 14, 466 });
-    script.sprite("ibonusmeter", "Sprite", { "meterframe" }, { 14, 466 });
+    script.sprite("bonusmeterlava", "Sprite", { "meterlava" }, { kMeterX, kMeterY });
+    script.sprite("ibonusmeter", "Sprite", { "meterframe" }, { kMeterX, kMeterY });
     const uint32_t multiplierColours[3] = { 0xFFFF9020, 0xFFFF5020, 0xFFFF2060 };
     for (int i = 0; i < 3; ++i) {
         std::string item = "mult" + std::to_string(i + 2) + "x";

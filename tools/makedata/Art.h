@@ -342,11 +342,13 @@ struct BitmapFont {
     Raster metrics;
 };
 
-inline BitmapFont makeBitmapFont(const Font& font, uint32_t colour, uint32_t outline = 0)
+// `leading` adds empty rows below every glyph, for texts drawn with a
+// negative line spacing.
+inline BitmapFont makeBitmapFont(const Font& font, uint32_t colour, uint32_t outline = 0, int leading = 0)
 {
     constexpr int kFirst = 32, kLast = 126, kSheetWidth = 512;
     int pad = outline ? 2 : 1;
-    int lineHeight = font.height + (outline ? 2 : 0);
+    int lineHeight = font.height + (outline ? 2 : 0) + leading;
     struct Placed {
         int x, y, w, bearing, advance;
         host::GlyphBox box;
@@ -432,11 +434,15 @@ inline Raster makeDigitStrip(const Font& font, int cellWidth, int cellHeight, ui
     int baseline = (cellHeight + font.ascent - font.descent) / 2;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         bool separator = !plain && (i == 3 || i == 4);
-        int centre = static_cast<int>(i) * cellWidth + (separator ? cellWidth / 4 : cellWidth / 2);
+        // A prefixed glyph starts at its cell's left edge, so that it follows
+        // the number before it closely.
+        Align align = prefix.empty() ? Align::Centre : Align::Left;
+        int anchor = static_cast<int>(i) * cellWidth
+            + (!prefix.empty() ? 1 : separator ? cellWidth / 4 : cellWidth / 2);
         if (outline)
-            strip.outlinedText(font, glyphs[i], centre, baseline, colour, outline, Align::Centre, 2);
+            strip.outlinedText(font, glyphs[i], anchor, baseline, colour, outline, align, 2);
         else
-            strip.text(font, glyphs[i], centre, baseline, colour, Align::Centre);
+            strip.text(font, glyphs[i], anchor, baseline, colour, align);
     }
     return strip;
 }
