@@ -141,6 +141,29 @@ TEST(TavriKestruneCanvasHud, TheStreakShowsFromTwoAndSoundsEveryFifthPlay)
     }
 }
 
+TEST(TavriKestruneCanvasHud, TheScoreDisplayCatchesUpInShrinkingSteps)
+{
+    CanvasRig rig;
+    rig.startLevel(1);
+    auto* shown = static_cast<NumberSprite*>(rig.sprite("Score"));
+    shown->setValue(0);
+    rig.state().score = 1250;
+    std::vector<int> steps;
+    for (int frame = 0; frame < 200 && shown->getValue() < 1250; ++frame) {
+        int before = shown->getValue();
+        rig.frames(1);
+        steps.push_back(shown->getValue() - before);
+    }
+    // 100 until at most 1000 behind, 10 until at most 100, then 5.
+    std::vector<int> expected(3, 100);
+    expected.insert(expected.end(), 85, 10);
+    expected.insert(expected.end(), 20, 5);
+    EXPECT_EQ(steps, expected);
+    rig.state().score = 100;
+    rig.frames(3);
+    EXPECT_EQ(shown->getValue(), 1250);
+}
+
 TEST(TavriKestruneCanvasHud, TheLevelShowsItsPlaceInItsStage)
 {
     struct Case {

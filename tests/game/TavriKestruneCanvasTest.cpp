@@ -5,12 +5,14 @@
 #include "game/CardInfo.h"
 #include "game/TavriKestruneState.h"
 #include "lang/ByteArray.h"
+#include "platform/Event.h"
 #include "platform/Image.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/DialogSprite.h"
 #include "sprite/NumberSprite.h"
 #include "sprite/RectButtonSprite.h"
 #include "sprite/RotateCardSprite.h"
+#include "support/DialogFixtures.h"
 #include "support/GameCanvasFixture.h"
 
 #include <gtest/gtest.h>
@@ -162,20 +164,110 @@ TEST(TavriKestruneCanvas, DecksGrowWithTheLevel)
     }
 }
 
-TEST(TavriKestruneCanvas, AClickDuringTheDealShowsEveryCardAndTurnsTheFirstStockCardLater)
+TEST(TavriKestruneCanvas, AClickOrAKeyDuringTheDealShowsEveryCardAndTurnsTheFirstStockCardLater)
+{
+    for (bool byKey : { false, true }) {
+        CanvasRig rig;
+        testgame::RecordingCanvas& c = rig.canvas();
+        rig.command("bGoToMapMenu");
+        rig.command("bstartgame");
+        rig.frames(4);
+        if (byKey)
+            rig.key(' ');
+        else
+            rig.click(400, 200);
+        EXPECT_FALSE(c.dealing) << byKey;
+        for (int id = 0; id < c.dealtTableCards; ++id)
+            EXPECT_TRUE(static_cast<Sprite*>(c.cardSprites.get(id))->isVisible()) << id;
+        EXPECT_EQ(rig.state().waste.count, 0);
+        rig.frames(9);
+        EXPECT_EQ(rig.state().waste.count, 1) << byKey;
+    }
+}
+
+TEST(TavriKestruneCanvas, CommandsMoveBetweenTheModes)
+{
+    struct Step {
+        const char* command;
+        int mode;
+        const char* shown;
+    };
+    const Step steps[] = {
+        { "bGoToMapMenu", TavriKestruneCanvas::kModeMap, "MenuMapDialog" },
+        { "bbacktomainmenu", TavriKestruneCanvas::kModeMainMenu, "MainMenuDialog" },
+        { "bGoToMapMenu", TavriKestruneCanvas::kModeMap, "MenuMapDialog" },
+        { "bstartgame", TavriKestruneCanvas::kModePlay, "bottomconsole" },
+        { "bgiveup", TavriKestruneCanvas::kModeGameOver, "EndGameDialog" },
+        { "bmainmenugameover", TavriKestruneCanvas::kModeMainMenu, "MainMenuDialog" },
+    };
+    CanvasRig rig;
+    for (const Step& step : steps) {
+        rig.command(step.command);
+        rig.frames(3);
+        EXPECT_EQ(rig.canvas().mode, step.mode) << step.command;
+        EXPECT_TRUE(rig.sprite(step.shown)->isVisible()) << step.command;
+    }
+    EXPECT_FALSE(rig.sprite("EndGameDialog")->isVisible());
+    EXPECT_FALSE(rig.sprite("bottomconsole")->isVisible());
+}
+
+TEST(TavriKestruneCanvas, AMenuScreenOpensOnceUntilItIsClosed)
 {
     CanvasRig rig;
+    rig.startLevel(1);
     testgame::RecordingCanvas& c = rig.canvas();
-    rig.command("bGoToMapMenu");
-    rig.command("bstartgame");
-    rig.frames(4);
-    rig.click(400, 200);
-    EXPECT_FALSE(c.dealing);
-    for (int id = 0; id < c.dealtTableCards; ++id)
-        EXPECT_TRUE(static_cast<Sprite*>(c.cardSprites.get(id))->isVisible()) << id;
-    EXPECT_EQ(rig.state().waste.count, 0);
-    rig.frames(9);
-    EXPECT_EQ(rig.state().waste.count, 1);
+    rig.command("binstruct");
+    EXPECT_TRUE(c.menuGuard);
+    EXPECT_TRUE(rig.sprite("Instructions")->isVisible());
+    EXPECT_TRUE(rig.sprite("Dim")->isVisible());
+    rig.command("bsettings");
+    EXPECT_FALSE(rig.sprite("Options")->isVisible());
+    rig.command("bInstructionsClose");
+    EXPECT_FALSE(c.menuGuard);
+    EXPECT_FALSE(rig.sprite("Instructions")->isVisible());
+    EXPECT_FALSE(rig.sprite("Dim")->isVisible());
+    rig.command("bsettings");
+    EXPECT_TRUE(rig.sprite("Options")->isVisible());
+}
+
+TEST(TavriKestruneCanvas, MuteTogglesSoundAndItsSetting)
+{
+    CanvasRig rig;
+    rig.startLevel(1);
+    auto* menu = static_cast<DialogSprite*>(rig.sprite("popupmenudlg"));
+    Sprite* tick = menu->getChild("muteck");
+    tick->setVisible(false);
+    rig.command("bmute");
+    EXPECT_FALSE(rig.canvas().soundEnabled.load());
+    EXPECT_EQ(rig.user().getInt("MUTE", -1), 1);
+    EXPECT_TRUE(tick->isVisible());
+    rig.command("bmute");
+    EXPECT_TRUE(rig.canvas().soundEnabled.load());
+    EXPECT_EQ(rig.user().getInt("MUTE", -1), 0);
+    EXPECT_FALSE(tick->isVisible());
+}
+
+TEST(TavriKestruneCanvas, TheHandCursorShowsOverFaceUpCardsInPlay)
+{
+    CanvasRig rig;
+    rig.startLevel(1);
+    TavriKestruneState& s = rig.state();
+    CardInfo* faceUp = nullptr;
+    for (int i = s.table.count - 1; i >= 0 && !faceUp; --i)
+        if (cardAt(s.table, i)->faceUp)
+            faceUp = cardAt(s.table, i);
+    ASSERT_NE(faceUp, nullptr);
+    auto* sprite = static_cast<RotateCardSprite*>(rig.canvas().cardSprites.get(faceUp->id));
+    auto move = [&](int x, int y) {
+        auto e = testdialogs::mouseEvent(lang::Event::MOUSE_MOVE, x, y);
+        lang::Object* sender = nullptr;
+        lang::String command;
+        bool produced = rig.canvas().mouseMoved(e.get(), &sender, command);
+        lang::release(sender);
+        return produced ? std::string(command.c_str()) : std::string();
+    };
+    EXPECT_EQ(move(sprite->x, sprite->y), "handCursor");
+    EXPECT_EQ(move(5, 5), "");
 }
 
 TEST(TavriKestruneCanvas, PlayingAFittingCardScoresByModeAndMovesItToTheWaste)
