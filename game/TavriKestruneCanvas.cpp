@@ -66,6 +66,7 @@ constexpr int kEasyRevealCards = 7;
 constexpr int kAllowanceFromLevel = 13;
 constexpr int kLowFanAways = 2;
 constexpr int kLowReveals = 1;
+constexpr int kMaxDealsForAMove = 1000;
 
 int dataNumber(const lang::IntArray& numbers, int index)
 {
@@ -598,11 +599,15 @@ void TavriKestruneCanvas::startLevel()
     setNumber(stageNumber, state->stage);
     showBackground();
     if (!loadingSavedGame) {
-        // A layout admits a first move for some deal, so this ends.
+        // A shipped layout admits a first move within a few deals. A layout
+        // file that admits none (or a level whose layout did not load) must
+        // not hang the game: after this many deals the level is played as
+        // dealt and the end check finds it has no moves.
+        int deals = 0;
         do {
             state->shuffle();
             state->updateUncovered();
-        } while (!state->hasMoves());
+        } while (!state->hasMoves() && ++deals < kMaxDealsForAMove);
         if (state->isSixthLevel())
             fillReservePiles();
     }

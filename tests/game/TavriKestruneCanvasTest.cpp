@@ -12,13 +12,17 @@
 #include "sprite/NumberSprite.h"
 #include "sprite/RectButtonSprite.h"
 #include "sprite/RotateCardSprite.h"
+#include "support/ArchiveFixture.h"
 #include "support/DialogFixtures.h"
 #include "support/GameCanvasFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 using testgame::CanvasRig;
 
@@ -436,6 +440,23 @@ TEST(TavriKestruneCanvas, SixthLevelsFillThreeReservePilesAndHaveNoStock)
     EXPECT_FALSE(rig.sprite("ibonusmeter")->isVisible());
     EXPECT_FALSE(rig.sprite("stockpilenumber")->isVisible());
     EXPECT_EQ(numberShown(rig.sprite("Level")), 6);
+}
+
+TEST(TavriKestruneCanvas, ALayoutThatAdmitsNoMoveDoesNotHangTheLevelStart)
+{
+    // Six layouts, the sixth without a single card: no deal of it has a move.
+    testsupport::TempFolder data;
+    mkdir((data.path() + "/layouts").c_str(), 0700);
+    std::ifstream first(TK_SOURCE_DIR "/data/layouts/level01.dat", std::ios::binary);
+    std::string firstLayout((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    for (int level = 1; level <= 5; ++level)
+        data.write("layouts/level0" + std::to_string(level) + ".dat", firstLayout);
+    data.write("layouts/level06.dat", "<images> 0 0 0 0 0 bkg1 0 0 0 0 0 0 0\nstockpile\n");
+    CanvasRig rig({}, data.path().c_str());
+    ASSERT_EQ(rig.canvas().layoutCount, 6);
+    rig.startLevel(6);
+    EXPECT_EQ(rig.state().table.count, 0);
+    EXPECT_FALSE(rig.canvas().dealing);
 }
 
 TEST(TavriKestruneCanvas, WithoutAutoPickACardFittingTwoPilesOpensTheChooser)

@@ -75,7 +75,7 @@ void RecordingCanvas::loopSound(int index)
     TavriKestruneCanvas::loopSound(index);
 }
 
-CanvasRig::CanvasRig(const std::vector<std::pair<std::string, int>>& settings)
+CanvasRig::CanvasRig(const std::vector<std::pair<std::string, int>>& settings, const char* dataDir)
     : m_user(new User())
     , m_canvas(new RecordingCanvas())
 {
@@ -83,7 +83,7 @@ CanvasRig::CanvasRig(const std::vector<std::pair<std::string, int>>& settings)
     for (const auto& [name, value] : settings)
         m_user->setInt(name.c_str(), value);
     RecordingCanvas& c = canvas();
-    c.setup(String(TK_SOURCE_DIR "/data"), m_user.get(), String("+datfile"), 0);
+    c.setup(String(dataDir ? dataDir : TK_SOURCE_DIR "/data"), m_user.get(), String("+datfile"), 0);
     c.init();
     c.state->random.setSeed(7);
     c.random.setSeed(11);

@@ -43,8 +43,9 @@ public:
 
 class CanvasRig {
 public:
-    // The store is opened and the values given are written before the load.
-    explicit CanvasRig(const std::vector<std::pair<std::string, int>>& settings = {});
+    // The store is opened and the values given are written before the load;
+    // the layouts come from dataDir/layouts (the shipped ones by default).
+    explicit CanvasRig(const std::vector<std::pair<std::string, int>>& settings = {}, const char* dataDir = nullptr);
     ~CanvasRig();
 
     CanvasRig(const CanvasRig&) = delete;
