@@ -215,6 +215,64 @@ TEST(TavriKestruneCanvas, CommandsMoveBetweenTheModes)
     EXPECT_FALSE(rig.sprite("bottomconsole")->isVisible());
 }
 
+TEST(TavriKestruneCanvas, TheLevelLostDialogOffersTheSkipAfterThreeLossesWhileFanAwaysLast)
+{
+    struct Case {
+        int losses;
+        int fanAways;
+        bool skip;
+        bool back;
+    };
+    const Case cases[] = { { 2, 1, false, true }, { 3, 1, true, true }, { 3, 0, false, false }, { 5, 2, true, true } };
+    for (const Case& c : cases) {
+        CanvasRig rig({ { "TavriEL2", c.losses } });
+        rig.startLevel(2);
+        rig.state().fanAwayCount = c.fanAways;
+        rig.canvas().updateFanButton();
+        rig.command("bgiveup");
+        auto* dialog = static_cast<DialogSprite*>(rig.sprite("EndGameDialog"));
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(enabled(dialog->getChild("bnextlevel")), c.skip) << c.losses << " " << c.fanAways;
+        EXPECT_EQ(enabled(dialog->getChild("breturntolevel")), c.back) << c.losses << " " << c.fanAways;
+        EXPECT_TRUE(rig.canvas().menuGuard);
+    }
+}
+
+TEST(TavriKestruneCanvas, SkippingALevelCostsAFanAwayAndCountsALoss)
+{
+    CanvasRig rig({ { "TavriEL2", 3 } });
+    rig.startLevel(2);
+    rig.state().fanAwayCount = 2;
+    rig.command("bgiveup");
+    rig.command("bnextlevel");
+    rig.runDeal();
+    EXPECT_EQ(rig.state().level, 3);
+    EXPECT_EQ(rig.state().fanAwayCount, 1);
+    EXPECT_EQ(rig.user().getInt("TavriEL2", 0), 4);
+    EXPECT_EQ(rig.canvas().mode, TavriKestruneCanvas::kModePlay);
+    EXPECT_FALSE(rig.sprite("EndGameDialog")->isVisible());
+}
+
+TEST(TavriKestruneCanvas, ReturningToTheLevelArmsAFanAway)
+{
+    CanvasRig rig;
+    rig.startLevel(2);
+    testgame::RecordingCanvas& c = rig.canvas();
+    rig.command("bgiveup");
+    ASSERT_EQ(c.mode, TavriKestruneCanvas::kModeGameOver);
+    rig.command("breturntolevel");
+    EXPECT_EQ(c.mode, TavriKestruneCanvas::kModePlay);
+    EXPECT_TRUE(c.fanArmed);
+    EXPECT_TRUE(c.fanRequired);
+    EXPECT_FALSE(c.menuGuard);
+    EXPECT_FALSE(c.levelOver);
+    EXPECT_TRUE(rig.sprite("ifananimation")->isVisible());
+    EXPECT_FALSE(rig.sprite("EndGameDialog")->isVisible());
+    EXPECT_TRUE(rig.sprite("unwantedfanstext")->isVisible());
+    rig.frames(21);
+    EXPECT_FALSE(enabled(rig.sprite("undobtn")));
+}
+
 TEST(TavriKestruneCanvas, AMenuScreenOpensOnceUntilItIsClosed)
 {
     CanvasRig rig;
