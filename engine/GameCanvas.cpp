@@ -589,16 +589,14 @@ bool GameCanvas::processEvent()
     return true;
 }
 
-void GameCanvas::drawSprites()
+Graphics* GameCanvas::beginDirtyPaint()
 {
-    Synchronized canvasGuard(this, true);
-    Synchronized regionGuard(&dirtyRegion, true);
     dirty.store(false);
     if (!backGraphics && backBuffer)
         backGraphics = backBuffer->getGraphics();
     if (!backGraphics)
-        return;
-    ObjectRef<Graphics> g(backGraphics->create());
+        return nullptr;
+    Graphics* g = backGraphics->create();
     g->setColor(getBackground());
     if (dirtyRect.width > 0) {
         g->clipRect(dirtyRect.x, dirtyRect.y, dirtyRect.width, dirtyRect.height);
@@ -606,14 +604,29 @@ void GameCanvas::drawSprites()
         if (clearDirty)
             g->fillRect(dirtyRect.x, dirtyRect.y, dirtyRect.width, dirtyRect.height);
     }
+    return g;
+}
+
+void GameCanvas::endDirtyPaint(Graphics* g)
+{
+    dirtyRect = Rectangle(0, 0, 0, 0);
+    dirtyRegion.clear();
+    g->dispose();
+}
+
+void GameCanvas::drawSprites()
+{
+    Synchronized canvasGuard(this, true);
+    Synchronized regionGuard(&dirtyRegion, true);
+    ObjectRef<Graphics> g(beginDirtyPaint());
+    if (!g)
+        return;
     for (int i = 0; i < sprites.length; ++i) {
         SpriteBase* sprite = spriteOf(sprites.items[i]);
         if (sprite && dirtyRegion.intersects(*sprite->getBounds()))
             sprite->paint(g.get());
     }
-    dirtyRect = Rectangle(0, 0, 0, 0);
-    dirtyRegion.clear();
-    g->dispose();
+    endDirtyPaint(g.get());
 }
 
 void GameCanvas::render()

@@ -201,6 +201,13 @@ protected:
     // The clip in the sound table at index, or null (also for an index
     // outside the table).
     lang::AudioClip* soundAt(int index);
+    // The two ends of a paint pass into the back image, both with the canvas
+    // monitor and the drawing lock held. The start answers a drawing surface
+    // (one reference for the caller) clipped to the dirty area and cleared
+    // there when clearDirty is set, or null before there is a back image;
+    // the end forgets the dirty area and disposes of the surface.
+    lang::Graphics* beginDirtyPaint();
+    void endDirtyPaint(lang::Graphics* g);
     // Folds a sprite's reported dirty rectangle into dirtyRect.
     void mergeDirtyRect(const lang::Rectangle& r);
     // Releases every item of a table the canvas holds references to and

@@ -317,19 +317,9 @@ void GameCanvas2::drawSprites()
 {
     Synchronized canvasGuard(this, true);
     Synchronized regionGuard(&dirtyRegion, true);
-    dirty.store(false);
-    if (!backGraphics && backBuffer)
-        backGraphics = backBuffer->getGraphics();
-    if (!backGraphics)
+    ObjectRef<Graphics> g(beginDirtyPaint());
+    if (!g)
         return;
-    ObjectRef<Graphics> g(backGraphics->create());
-    g->setColor(getBackground());
-    if (dirtyRect.width > 0) {
-        g->clipRect(dirtyRect.x, dirtyRect.y, dirtyRect.width, dirtyRect.height);
-        g->setClip(&dirtyRegion);
-        if (clearDirty)
-            g->fillRect(dirtyRect.x, dirtyRect.y, dirtyRect.width, dirtyRect.height);
-    }
     auto paintIfDue = [&](Object* item) {
         SpriteBase* sprite = spriteBaseOf(item);
         if (sprite && sprite->isVisible() && dirtyRegion.intersects(*sprite->getBounds()))
@@ -342,9 +332,7 @@ void GameCanvas2::drawSprites()
         for (int i = 0; i < displayList->count; ++i)
             paintIfDue(displayList->elementAtUnchecked(i));
     }
-    dirtyRect = Rectangle(0, 0, 0, 0);
-    dirtyRegion.clear();
-    g->dispose();
+    endDirtyPaint(g.get());
 }
 
 void GameCanvas2::setAnimationsPaused(bool paused)
