@@ -20,6 +20,7 @@
 #include "sprite/LoaderLink.h"
 #include "sprite/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -183,6 +184,15 @@ public:
     // The next call of next answers the last token again.
     void pushBack() { m_pushedBack = true; }
 
+    // Whether the token ends the current section: the end of the script, or
+    // the next section's header, which is pushed back for the top level.
+    bool endsSection(const Token& token)
+    {
+        if (token.startsSection())
+            pushBack();
+        return token.isEnd() || token.startsSection();
+    }
+
     const bool counting;
     int count { 0 };
 
@@ -238,6 +248,20 @@ void DataLoader::showError(Exception* e)
 // --- the passes ---
 
 namespace {
+
+// Sets the table to exactly these pointers, in order (no references taken).
+template<typename T>
+void fillTable(lang::ObjectArray& table, const std::vector<T*>& items)
+{
+    table.setLength(static_cast<int>(items.size()));
+    std::copy(items.begin(), items.end(), table.items);
+}
+
+void fillNumbers(lang::IntArray& array, const std::vector<int>& numbers)
+{
+    array.setLength(static_cast<int>(numbers.size()));
+    std::copy(numbers.begin(), numbers.end(), array.data);
+}
 
 // The script's bytes: an archive item for "+name" (a missing item reads as
 // empty), else a file of the data folder (which throws when it cannot open).
@@ -322,12 +346,8 @@ bool DataLoader::readImages(Script& script)
 {
     for (;;) {
         Script::Token key = script.next();
-        if (key.isEnd())
-            return false;
-        if (key.startsSection()) {
-            script.pushBack();
-            return true;
-        }
+        if (script.endsSection(key))
+            return !key.isEnd();
         if (isImagePack(key.text)) {
             if (script.counting) {
                 ++script.count;
@@ -352,16 +372,8 @@ bool DataLoader::readImages(Script& script)
 bool DataLoader::readSounds(Script& script)
 {
     std::vector<lang::AudioClip*> clips;
-    bool goesOn = false;
-    for (;;) {
-        Script::Token token = script.next();
-        if (token.isEnd())
-            break;
-        if (token.startsSection()) {
-            script.pushBack();
-            goesOn = true;
-            break;
-        }
+    Script::Token token = script.next();
+    for (; !script.endsSection(token); token = script.next()) {
         if (token.text.length() < kShortestSoundName)
             continue;
         if (script.counting) {
@@ -372,12 +384,11 @@ bool DataLoader::readSounds(Script& script)
         clips.push_back(loadSound(stream ? token.text.substring(1) : token.text, !stream));
         advanceProgress();
     }
+    bool goesOn = !token.isEnd();
     if (script.counting)
         return goesOn;
     releaseItems(sounds);
-    sounds.setLength(static_cast<int>(clips.size()));
-    for (size_t i = 0; i < clips.size(); ++i)
-        sounds.items[i] = clips[i];
+    fillTable(sounds, clips);
     return goesOn;
 }
 
@@ -398,34 +409,22 @@ bool DataLoader::readData(Script& script)
     }
     if (script.counting)
         return goesOn;
-    data.setLength(static_cast<int>(numbers.size()));
-    for (size_t i = 0; i < numbers.size(); ++i)
-        data.data[i] = numbers[i];
+    fillNumbers(data, numbers);
     return goesOn;
 }
 
 bool DataLoader::readStrings(Script& script)
 {
     std::vector<String*> texts;
-    bool goesOn = false;
-    for (;;) {
-        Script::Token token = script.next();
-        if (token.isEnd())
-            break;
-        if (token.startsSection()) {
-            script.pushBack();
-            goesOn = true;
-            break;
-        }
+    Script::Token token = script.next();
+    for (; !script.endsSection(token); token = script.next())
         if (!script.counting)
             texts.push_back(new String(token.text));
-    }
+    bool goesOn = !token.isEnd();
     if (script.counting)
         return goesOn;
     releaseItems(strings);
-    strings.setLength(static_cast<int>(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i)
-        strings.items[i] = texts[i];
+    fillTable(strings, texts);
     return goesOn;
 }
 
@@ -436,12 +435,8 @@ bool DataLoader::readSprites(Script& script)
 {
     for (;;) {
         Script::Token name = script.next();
-        if (name.isEnd())
-            return false;
-        if (name.startsSection()) {
-            script.pushBack();
-            return true;
-        }
+        if (script.endsSection(name))
+            return !name.isEnd();
         Script::Token spec = script.next();
         if (spec.isEnd())
             return false;
@@ -466,12 +461,9 @@ bool DataLoader::readSprites(Script& script)
                 return false;
             continue;
         }
-        lineImages->setLength(static_cast<int>(keyed.size()));
-        for (size_t i = 0; i < keyed.size(); ++i)
-            lineImages->items[i] = keyed[i];
-        ObjectRef<lang::IntArray> numbers(new lang::IntArray(static_cast<int>(values.size())));
-        for (size_t i = 0; i < values.size(); ++i)
-            numbers->data[i] = values[i];
+        fillTable(*lineImages, keyed);
+        ObjectRef<lang::IntArray> numbers(new lang::IntArray(0));
+        fillNumbers(*numbers, values);
         addSpriteOfLine(name.text, spec.text, lineImages.get(), numbers.get());
         if (!goesOn)
             return false;
