@@ -259,6 +259,34 @@ struct SoundKit::State {
         return found == map.end() ? nullptr : found->second;
     }
 
+    // Files a loaded sample, stream or song under a new handle; 0 (and the
+    // item dropped) when the kit was closed while it loaded.
+    template<typename Map>
+    Handle add(Map& map, typename Map::mapped_type item)
+    {
+        if (!open)
+            return 0;
+        Handle handle = nextHandle++;
+        map.emplace(handle, std::move(item));
+        return handle;
+    }
+
+    // Both forms of openStream: the decoder over the bytes (owned by the
+    // stream or borrowed from the caller), a ring sized for its channels, a
+    // handle. Takes mixLock.
+    Handle addStream(std::shared_ptr<StreamData> stream, const uint8_t* data, size_t size, LoopMode mode)
+    {
+        stream->decoder = SoundDecoder::open(data, size);
+        if (!stream->decoder)
+            return 0;
+        stream->rate = stream->decoder->rate();
+        stream->channels = stream->decoder->channels();
+        stream->mode = mode;
+        stream->ring.assign(static_cast<size_t>(kStreamRingFrames) * stream->channels, 0);
+        std::lock_guard<std::mutex> guard(mixLock);
+        return add(streams, std::move(stream));
+    }
+
     // --- voices (under mixLock) ---
 
     void stopVoice(Voice& voice)
@@ -816,11 +844,7 @@ SoundKit::Handle SoundKit::loadSample(const void* data, size_t size)
     sample->frames.shrink_to_fit();
 
     std::lock_guard<std::mutex> guard(m_state->mixLock);
-    if (!m_state->open)
-        return 0;
-    Handle handle = m_state->nextHandle++;
-    m_state->samples.emplace(handle, std::move(sample));
-    return handle;
+    return m_state->add(m_state->samples, std::move(sample));
 }
 
 void SoundKit::freeSample(Handle handle)
@@ -868,40 +892,17 @@ SoundKit::Handle SoundKit::openStream(const char* path, LoopMode mode)
     auto stream = std::make_shared<StreamData>();
     if (!isOpen() || !readWholeFile(path, stream->ownedBytes))
         return 0;
-    stream->decoder = SoundDecoder::open(stream->ownedBytes.data(), stream->ownedBytes.size());
-    if (!stream->decoder)
-        return 0;
-    stream->rate = stream->decoder->rate();
-    stream->channels = stream->decoder->channels();
-    stream->mode = mode;
-    stream->ring.assign(static_cast<size_t>(kStreamRingFrames) * stream->channels, 0);
-    std::lock_guard<std::mutex> guard(m_state->mixLock);
-    if (!m_state->open)
-        return 0;
-    Handle handle = m_state->nextHandle++;
-    m_state->streams.emplace(handle, std::move(stream));
-    return handle;
+    const std::vector<uint8_t>& bytes = stream->ownedBytes;
+    return m_state->addStream(stream, bytes.data(), bytes.size(), mode);
 }
 
 SoundKit::Handle SoundKit::openStream(const void* data, size_t size, LoopMode mode)
 {
     if (!isOpen())
         return 0;
-    auto stream = std::make_shared<StreamData>();
-    stream->decoder = SoundDecoder::open(static_cast<const uint8_t*>(data), size);
-    if (!stream->decoder)
-        return 0;
-    stream->rate = stream->decoder->rate();
-    stream->channels = stream->decoder->channels();
-    stream->mode = mode;
-    stream->ring.assign(static_cast<size_t>(kStreamRingFrames) * stream->channels, 0);
-    std::lock_guard<std::mutex> guard(m_state->mixLock);
-    if (!m_state->open)
-        return 0;
-    Handle handle = m_state->nextHandle++;
-    m_state->streams.emplace(handle, std::move(stream));
-    return handle;
+    return m_state->addStream(std::make_shared<StreamData>(), static_cast<const uint8_t*>(data), size, mode);
 }
+
 
 void SoundKit::closeStream(Handle handle)
 {
@@ -1009,11 +1010,7 @@ SoundKit::Handle SoundKit::loadSong(const void* data, size_t size)
         return 0;
     }
     std::lock_guard<std::mutex> guard(m_state->mixLock);
-    if (!m_state->open)
-        return 0;
-    Handle handle = m_state->nextHandle++;
-    m_state->songs.emplace(handle, std::move(song));
-    return handle;
+    return m_state->add(m_state->songs, std::move(song));
 }
 
 void SoundKit::freeSong(Handle handle)
