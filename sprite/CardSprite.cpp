@@ -242,11 +242,7 @@ void CardSprite::paint(lang::Graphics* g)
 {
     if (!image || !drawnVisible || !g)
         return;
-    lang::ObjectRef<lang::Graphics> card(g->create());
-    if (clip)
-        card->clipRect(clip->x, clip->y, clip->width, clip->height);
-    if (excludeRect)
-        card->excludeClipRect(excludeRect->x, excludeRect->y, excludeRect->width, excludeRect->height);
+    lang::ObjectRef<lang::Graphics> card(createClipped(g));
     card->translate(x, y);
     paintCard(card.get());
     card->dispose();

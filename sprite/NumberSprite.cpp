@@ -270,11 +270,7 @@ void NumberSprite::paint(lang::Graphics* g)
         drawDigits(g);
         return;
     }
-    lang::ObjectRef<lang::Graphics> narrowed(g->create());
-    if (clip)
-        narrowed->clipRect(clip->x, clip->y, clip->width, clip->height);
-    if (excludeRect)
-        narrowed->excludeClipRect(excludeRect->x, excludeRect->y, excludeRect->width, excludeRect->height);
+    lang::ObjectRef<lang::Graphics> narrowed(createClipped(g));
     drawDigits(narrowed.get());
     narrowed->dispose();
 }

@@ -284,11 +284,7 @@ void RotateCardSprite::paint(lang::Graphics* g)
     }
     if (!cache)
         return;
-    lang::ObjectRef<lang::Graphics> card(g->create());
-    if (clip)
-        card->clipRect(clip->x, clip->y, clip->width, clip->height);
-    if (excludeRect)
-        card->excludeClipRect(excludeRect->x, excludeRect->y, excludeRect->width, excludeRect->height);
+    lang::ObjectRef<lang::Graphics> card(createClipped(g));
     lang::FancyHelper* helper = alpha != kOpaqueAlphaScale ? card->getFancyHelper() : nullptr;
     const int savedAlpha = helper ? helper->alphaScale : kOpaqueAlphaScale;
     if (helper)

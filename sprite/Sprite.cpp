@@ -391,11 +391,17 @@ void Sprite::paint(lang::Graphics* g)
         drawWithEffects(g, image, x, y);
         return;
     }
-    lang::ObjectRef<lang::Graphics> narrowed(g->create());
+    lang::ObjectRef<lang::Graphics> narrowed(createClipped(g));
+    drawWithEffects(narrowed.get(), image, x, y);
+    narrowed->dispose();
+}
+
+lang::Graphics* Sprite::createClipped(lang::Graphics* g)
+{
+    lang::Graphics* narrowed = g->create();
     if (clip)
         narrowed->clipRect(clip->x, clip->y, clip->width, clip->height);
     if (excludeRect)
         narrowed->excludeClipRect(excludeRect->x, excludeRect->y, excludeRect->width, excludeRect->height);
-    drawWithEffects(narrowed.get(), image, x, y);
-    narrowed->dispose();
+    return narrowed;
 }

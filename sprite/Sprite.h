@@ -104,4 +104,7 @@ protected:
     // Draws `picture` at (left, top) on g: blended through g's FancyHelper
     // with the sprite's effects when both exist, plainly otherwise.
     void drawWithEffects(lang::Graphics* g, lang::Image* picture, int left, int top);
+    // A new drawing surface on g (one reference for the caller) limited to
+    // the sprite's clip, with its excluded rectangle cut out.
+    lang::Graphics* createClipped(lang::Graphics* g);
 };
