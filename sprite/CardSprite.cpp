@@ -184,6 +184,12 @@ CardSprite* CardSprite::cloneCard(lang::Object*)
 {
     auto* copy = new CardSprite();
     Sprite::copyTo(copy);
+    copyPicturesTo(copy);
+    return copy;
+}
+
+void CardSprite::copyPicturesTo(CardSprite* copy)
+{
     copy->cardWidth = cardWidth;
     copy->cardHeight = cardHeight;
     replaceImage(copy->sheetLight, sheetLight);
@@ -192,7 +198,6 @@ CardSprite* CardSprite::cloneCard(lang::Object*)
     replaceImage(copy->backStripLight, backStripLight);
     replaceImage(copy->face, face);
     replaceImage(copy->faceLight, faceLight);
-    return copy;
 }
 
 bool CardSprite::paintCard(lang::Graphics* g)

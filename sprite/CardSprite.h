@@ -77,6 +77,9 @@ protected:
     // Builds the lightened sheet and a lightened copy of each overlay, face
     // and back strip present, replacing earlier ones.
     void buildHighlightImages();
+    // The part of cloneCard both card kinds share: the card size and the
+    // sheet's lightened copy, shadow, back strips and faces.
+    void copyPicturesTo(CardSprite* copy);
     // Stores `value` in a counted image field: one reference taken, the
     // previous one released.
     static void replaceImage(lang::Image*& field, lang::Image* value);

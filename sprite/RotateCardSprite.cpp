@@ -305,16 +305,9 @@ CardSprite* RotateCardSprite::cloneCard(lang::Object*)
     copy->flipping = flipping;
     copy->flipStep = flipStep;
     copy->alpha = alpha;
-    copy->cardWidth = cardWidth;
-    copy->cardHeight = cardHeight;
-    replaceImage(copy->shadow, shadow);
-    replaceImage(copy->sheetLight, sheetLight);
+    copyPicturesTo(copy);
     replaceImage(copy->sash, sash);
     replaceImage(copy->sashLight, sashLight);
-    replaceImage(copy->backStrip, backStrip);
-    replaceImage(copy->backStripLight, backStripLight);
-    replaceImage(copy->face, face);
-    replaceImage(copy->faceLight, faceLight);
     copy->backDesign = backDesign;
     copy->flying = flying;
     copy->cols = 1;
