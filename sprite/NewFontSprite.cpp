@@ -233,14 +233,7 @@ void NewFontSprite::wrapText(int maxWidth)
 
 int NewFontSprite::leftEdge() const
 {
-    switch (alignment) {
-    case kAlignCenter:
-        return x - width / 2;
-    case kAlignRight:
-        return x - width;
-    default:
-        return x;
-    }
+    return alignedLeft(x, width, alignment);
 }
 
 void NewFontSprite::loadArchiveText()

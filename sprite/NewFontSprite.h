@@ -9,9 +9,6 @@
 
 class NewFontSprite : public Sprite {
 public:
-    static constexpr int kAlignLeft = 0;
-    static constexpr int kAlignCenter = 1;
-    static constexpr int kAlignRight = 2;
     // Glyph i of the metrics describes the character 32 + i.
     static constexpr int kFirstCode = 32;
     static constexpr int kIntsPerGlyph = 6;

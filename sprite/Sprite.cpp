@@ -396,6 +396,18 @@ void Sprite::paint(lang::Graphics* g)
     narrowed->dispose();
 }
 
+int Sprite::alignedLeft(int x, int textWidth, int alignment)
+{
+    switch (alignment) {
+    case kAlignCenter:
+        return x - textWidth / 2;
+    case kAlignRight:
+        return x - textWidth;
+    default:
+        return x;
+    }
+}
+
 lang::Graphics* Sprite::createClipped(lang::Graphics* g)
 {
     lang::Graphics* narrowed = g->create();

@@ -16,6 +16,11 @@ class Image;
 
 class Sprite : public SpriteBase {
 public:
+    // The alignment codes of the text sprites' script lines.
+    static constexpr int kAlignLeft = 0;
+    static constexpr int kAlignCenter = 1;
+    static constexpr int kAlignRight = 2;
+
     Sprite();
     ~Sprite() override;
 
@@ -107,4 +112,7 @@ protected:
     // A new drawing surface on g (one reference for the caller) limited to
     // the sprite's clip, with its excluded rectangle cut out.
     lang::Graphics* createClipped(lang::Graphics* g);
+    // The left edge of a text `textWidth` wide placed at x by an alignment
+    // code; an unknown code aligns left.
+    static int alignedLeft(int x, int textWidth, int alignment);
 };

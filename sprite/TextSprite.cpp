@@ -113,14 +113,7 @@ void TextSprite::setSizeFromText()
 
 int TextSprite::leftEdge() const
 {
-    switch (alignment) {
-    case kAlignCenter:
-        return x - width / 2;
-    case kAlignRight:
-        return x - width;
-    default:
-        return x;
-    }
+    return alignedLeft(x, width, alignment);
 }
 
 lang::Rectangle* TextSprite::getBounds()

@@ -14,10 +14,6 @@ class FontMetrics;
 
 class TextSprite : public Sprite {
 public:
-    static constexpr int kAlignLeft = 0;
-    static constexpr int kAlignCenter = 1;
-    static constexpr int kAlignRight = 2;
-
     // The registry's form: no font, black text, white second colour.
     TextSprite();
     // Keeps a reference to the font and its metrics; does not measure.
