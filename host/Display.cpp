@@ -208,6 +208,30 @@ void markInvalid(Window* window, const Box* area, bool erase)
     window->erase = window->erase || erase;
 }
 
+// Changes a window's bounds under the state lock and marks what that
+// repaints: the area a shown child leaves in its parent and the child
+// itself, or the window itself whatever it is with repaintAlways. False when
+// the window is gone; otherwise its SDL window (null for a child) goes to
+// *sdlWindow.
+template<typename Change>
+bool changeBounds(WindowId window, Change change, bool repaintAlways, SDL_Window** sdlWindow)
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    Window* record = find(window);
+    if (!record)
+        return false;
+    *sdlWindow = record->sdlWindow;
+    const Box oldArea = record->bounds;
+    change(record->bounds);
+    Window* up = find(record->parent);
+    const bool shownChild = up && record->visible;
+    if (shownChild)
+        markInvalid(up, &oldArea, true);
+    if (shownChild || repaintAlways)
+        markInvalid(record, nullptr, true);
+    return true;
+}
+
 void invalidateTree(Window* window, bool erase)
 {
     markInvalid(window, nullptr, erase);
@@ -1006,25 +1030,13 @@ bool Display::setWindowPosition(WindowId window, int x, int y)
     if (!isWindow(window))
         return false;
     return onWindowThread([=] {
-        State& s = state();
         SDL_Window* sdlWindow = nullptr;
-        WindowId parent = 0;
-        Box oldArea;
-        {
-            std::lock_guard<std::mutex> guard(s.lock);
-            Window* record = find(window);
-            if (!record)
-                return;
-            sdlWindow = record->sdlWindow;
-            parent = record->parent;
-            oldArea = record->bounds;
-            record->bounds.x = x;
-            record->bounds.y = y;
-            if (Window* up = find(parent); up && record->visible) {
-                markInvalid(up, &oldArea, true);
-                markInvalid(record, nullptr, true);
-            }
-        }
+        auto move = [=](Box& bounds) {
+            bounds.x = x;
+            bounds.y = y;
+        };
+        if (!changeBounds(window, move, false, &sdlWindow))
+            return;
         if (sdlWindow) {
             SDL_SetWindowPosition(sdlWindow, x, y);
         } else {
@@ -1040,24 +1052,13 @@ bool Display::setWindowSize(WindowId window, int width, int height)
     if (!isWindow(window))
         return false;
     return onWindowThread([=] {
-        State& s = state();
         SDL_Window* sdlWindow = nullptr;
-        Box oldArea;
-        WindowId parent = 0;
-        {
-            std::lock_guard<std::mutex> guard(s.lock);
-            Window* record = find(window);
-            if (!record)
-                return;
-            sdlWindow = record->sdlWindow;
-            parent = record->parent;
-            oldArea = record->bounds;
-            record->bounds.width = width;
-            record->bounds.height = height;
-            if (Window* up = find(parent); up && record->visible)
-                markInvalid(up, &oldArea, true);
-            markInvalid(record, nullptr, true);
-        }
+        auto resize = [=](Box& bounds) {
+            bounds.width = width;
+            bounds.height = height;
+        };
+        if (!changeBounds(window, resize, true, &sdlWindow))
+            return;
         if (sdlWindow && !isFullScreen(window))
             SDL_SetWindowSize(sdlWindow, width, height);
         sendMessage(window, Message::kSize, kSizeRestored, packPoint(width, height));
