@@ -142,7 +142,8 @@ Bytes encodePng(const PngFixture& fixture)
     return out;
 }
 
-Bytes encodeJpeg(int width, int height, JpegKind kind, const Bytes& samples, int quality, bool progressive)
+Bytes encodeJpeg(int width, int height, JpegKind kind, const Bytes& samples, int quality, bool progressive,
+    bool subsampledChroma)
 {
     jpeg_compress_struct cinfo {};
     jpeg_error_mgr error {};
@@ -170,7 +171,7 @@ Bytes encodeJpeg(int width, int height, JpegKind kind, const Bytes& samples, int
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     // Full-resolution chroma, so that flat colours come back (nearly) exact.
-    for (int i = 0; i < cinfo.num_components; ++i) {
+    for (int i = 0; i < cinfo.num_components && !subsampledChroma; ++i) {
         cinfo.comp_info[i].h_samp_factor = 1;
         cinfo.comp_info[i].v_samp_factor = 1;
     }

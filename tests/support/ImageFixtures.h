@@ -30,9 +30,11 @@ Bytes encodePng(const PngFixture& fixture);
 
 enum class JpegKind { Grey, Rgb, Cmyk };
 
-// `samples` holds width x height pixels of 1, 3 or 4 components.
+// `samples` holds width x height pixels of 1, 3 or 4 components. Chroma is
+// kept at full resolution unless subsampledChroma asks for libjpeg's usual
+// halving.
 Bytes encodeJpeg(int width, int height, JpegKind kind, const Bytes& samples, int quality = 100,
-    bool progressive = false);
+    bool progressive = false, bool subsampledChroma = false);
 
 // A uniform RGB fill of width x height pixels.
 Bytes solidRgb(int width, int height, uint8_t red, uint8_t green, uint8_t blue);
