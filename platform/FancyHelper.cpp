@@ -572,30 +572,35 @@ int offsetPosition(int position, int offset)
     return static_cast<int>(std::clamp<int64_t>(int64_t { position } + offset, INT32_MIN, INT32_MAX));
 }
 
+using RowChooser = RowBlend (*)(bool targetTransparent, bool scaled, int alphaScale);
+
+// The road of both blends: nothing at zero alpha, the shadow first when it
+// is on, then the rows through the blend the chooser picks.
+void blitWithShadow(FancyHelper& helper, RowChooser chooseRow, uint32_t* target, int targetWidth, int targetHeight,
+    int x, int y, const PixelRect& clip, bool targetTransparent)
+{
+    const Factors factors = usableFactors(helper);
+    if (factors.alpha == 0)
+        return;
+    if (helper.shadow)
+        helper.blitShadow(target, targetWidth, targetHeight, offsetPosition(x, helper.shadowDx),
+            offsetPosition(y, helper.shadowDy), clip);
+    composeRows(helper, target, targetWidth, targetHeight, x, y, clip,
+        chooseRow(targetTransparent, helper.isScaled(), factors.alpha), factors);
+}
+
 } // namespace
 
 void FancyHelper::blitAlpha(uint32_t* target, int targetWidth, int targetHeight, int x, int y, const PixelRect& clip,
     bool targetTransparent)
 {
-    const Factors factors = usableFactors(*this);
-    if (factors.alpha == 0)
-        return;
-    if (shadow)
-        blitShadow(target, targetWidth, targetHeight, offsetPosition(x, shadowDx), offsetPosition(y, shadowDy), clip);
-    composeRows(*this, target, targetWidth, targetHeight, x, y, clip,
-        chooseAlphaRow(targetTransparent, isScaled(), factors.alpha), factors);
+    blitWithShadow(*this, chooseAlphaRow, target, targetWidth, targetHeight, x, y, clip, targetTransparent);
 }
 
 void FancyHelper::blitAdditive(uint32_t* target, int targetWidth, int targetHeight, int x, int y,
     const PixelRect& clip, bool targetTransparent)
 {
-    const Factors factors = usableFactors(*this);
-    if (factors.alpha == 0)
-        return;
-    if (shadow)
-        blitShadow(target, targetWidth, targetHeight, offsetPosition(x, shadowDx), offsetPosition(y, shadowDy), clip);
-    composeRows(*this, target, targetWidth, targetHeight, x, y, clip,
-        chooseAdditiveRow(targetTransparent, isScaled(), factors.alpha), factors);
+    blitWithShadow(*this, chooseAdditiveRow, target, targetWidth, targetHeight, x, y, clip, targetTransparent);
 }
 
 void FancyHelper::blitShadow(uint32_t* target, int targetWidth, int targetHeight, int x, int y, const PixelRect& clip)
