@@ -4,10 +4,11 @@
 #include "game/TavriKestruneCanvas.h"
 
 #include "engine/User.h"
+#include "game/DialogChildren.h"
 #include "game/TavriKestruneCanvasHelpers.h"
 #include "game/TavriKestruneState.h"
 #include "lang/Synchronized.h"
-#include "sprite/TextSprite.h"
+#include "sprite/Sprite.h"
 
 #include <algorithm>
 
@@ -134,14 +135,15 @@ void TavriKestruneCanvas::showStatistics(bool reset)
 {
     lang::Synchronized guard(this, true);
     enable(childOf(statsDialog, "resetgamestatsdlg"), !isInPlay());
-    auto* ranking = dynamic_cast<TextSprite*>(childOf(statsDialog, "rankingtextsprite"));
+    // The title may be a bitmap-font or a system-font text sprite.
+    Sprite* ranking = childOf(statsDialog, "rankingtextsprite");
     if (reset) {
         for (int level = 1; level <= kLevelCount; ++level)
             for (const char* prefix : { kEasyWins, kEasyLosses, kHardWins, kHardLosses })
                 setRecord(prefix, level, 0);
         zeroRecords();
         if (ranking) {
-            ranking->setText(String::loadText("IDS_RANKING_1").c_str());
+            dialogchildren::setText(ranking, String::loadText("IDS_RANKING_1"));
             ranking->setVisible(true);
         }
     }
@@ -170,7 +172,7 @@ void TavriKestruneCanvas::showStatistics(bool reset)
     setNumber(number("completedlayoutsnumber"), completed);
     setNumber(number("longestmatchrunnumber"), user ? user->getInt("LongestString", 0) : 0);
     if (ranking) {
-        ranking->setText(getRankingTitle().c_str());
+        dialogchildren::setText(ranking, getRankingTitle());
         ranking->setVisible(true);
     }
 }

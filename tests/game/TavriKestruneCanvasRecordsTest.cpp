@@ -6,6 +6,7 @@
 #include "host/Shell.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/DialogSprite.h"
+#include "sprite/NewFontSprite.h"
 #include "sprite/NumberSprite.h"
 #include "sprite/TextSprite.h"
 #include "support/ArchiveFixture.h"
@@ -159,6 +160,7 @@ TEST(TavriKestruneCanvasRecords, TheStatisticsShowTheWinningPercentage)
         int percent;
         int completed;
     };
+    testsupport::ArchiveFixture archive(rankingTitles());
     const Case cases[] = {
         { {}, 0, 0 },
         { { { "TavriEW", 1, 3 }, { "TavriEL", 1, 1 } }, 75, 1 },
@@ -176,7 +178,11 @@ TEST(TavriKestruneCanvasRecords, TheStatisticsShowTheWinningPercentage)
         EXPECT_EQ(statsNumber(rig, "completedlayoutsnumber"), c.completed) << c.records.size();
         EXPECT_EQ(statsNumber(rig, "highestscorenumber"), 4321);
         EXPECT_EQ(statsNumber(rig, "longestmatchrunnumber"), 17);
-        EXPECT_TRUE(statsChild(rig, "rankingtextsprite")->isVisible());
+        // The game's data draws the title with a bitmap font.
+        auto* ranking = static_cast<NewFontSprite*>(statsChild(rig, "rankingtextsprite"));
+        EXPECT_TRUE(ranking->isVisible());
+        EXPECT_EQ(std::string(ranking->getText().c_str()), std::string(rig.canvas().getRankingTitle().c_str()));
+        EXPECT_FALSE(ranking->getText().isEmpty());
         // The reset is offered outside play only.
         auto* reset = static_cast<ButtonSprite*>(statsChild(rig, "resetgamestatsdlg"));
         EXPECT_NE(reset->state, ButtonSprite::kDisabled);

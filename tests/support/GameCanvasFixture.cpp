@@ -11,10 +11,10 @@
 #include "platform/Image.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/DialogSprite.h"
+#include "sprite/NewFontSprite.h"
 #include "sprite/NumberSprite.h"
 #include "sprite/RectButtonSprite.h"
 #include "sprite/RotateCardSprite.h"
-#include "sprite/TextSprite.h"
 #include "support/DialogFixtures.h"
 #include "support/ImageFixtures.h"
 #include "support/SpriteFixtures.h"
@@ -186,7 +186,7 @@ void CanvasRig::buildRoster()
         makeDialog(100, 100, 300, 300,
             { { "resetgamestatsdlg", makeButton(10, 10, 40, 20) }, { "highestscorenumber", makeNumber(0, 0) },
                 { "overallwinningpercentnumber", makeNumber(0, 20) }, { "completedlayoutsnumber", makeNumber(0, 40) },
-                { "longestmatchrunnumber", makeNumber(0, 60) }, { "rankingtextsprite", new TextSprite() } }));
+                { "longestmatchrunnumber", makeNumber(0, 60) }, { "rankingtextsprite", new NewFontSprite() } }));
     add("GameStatsAskClearDlg", makeDialog(150, 150, 100, 100));
     add("Instructions", makeDialog(100, 100, 200, 200));
 }
