@@ -578,6 +578,28 @@ void handleWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+// SDL turns SIGINT and SIGTERM into a quit request. Each top-level window is
+// asked to close as if its close box were clicked, so the program leaves
+// through its own orderly exit; with no window left it simply quits.
+void handleQuitRequest()
+{
+    std::vector<WindowId> topLevel;
+    {
+        State& s = state();
+        std::lock_guard guard(s.lock);
+        for (auto& [id, window] : s.windows) {
+            if (window->parent == 0 && !window->destroying)
+                topLevel.push_back(id);
+        }
+    }
+    if (topLevel.empty()) {
+        state().quitSeen = true;
+        return;
+    }
+    for (WindowId id : topLevel)
+        Display::sendMessage(id, Message::kClose, 0, 0);
+}
+
 void handleEvent(SDL_Event& event)
 {
     State& s = state();
@@ -607,8 +629,10 @@ void handleEvent(SDL_Event& event)
     case SDL_TEXTINPUT:
         handleText(event.text);
         break;
+    case SDL_QUIT:
+        handleQuitRequest();
+        break;
     default:
-        // SDL_QUIT included: closing goes through kClose and the frames.
         break;
     }
 }
@@ -1630,6 +1654,13 @@ void Display::injectText(WindowId window, const char* utf8)
     event.type = SDL_TEXTINPUT;
     event.text.windowID = sdlWindowIdOf(window);
     std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    SDL_PushEvent(&event);
+}
+
+void Display::injectQuitRequest()
+{
+    SDL_Event event {};
+    event.type = SDL_QUIT;
     SDL_PushEvent(&event);
 }
 

@@ -284,6 +284,8 @@ public:
     static void injectKey(WindowId window, const char* keyName, bool down, int modifiers);
     static void injectText(WindowId window, const char* utf8);
     static void injectWindowEvent(WindowId window, WindowEvent event);
+    // The quit request SDL makes of SIGINT and SIGTERM.
+    static void injectQuitRequest();
     // Window thread: renders the window's picture as presented and reads the
     // box back (width x height words); false without a renderer.
     static bool readPresented(WindowId window, const Box& box, uint32_t* out);

@@ -174,6 +174,25 @@ TEST_F(DisplayTest, CreationAndDestructionSendTheirMessagesInOrder)
     EXPECT_FALSE(Display::postMessage(top, Message::kUser, 0, 0));
 }
 
+TEST_F(DisplayTest, AQuitRequestAsksEveryTopLevelWindowToClose)
+{
+    WindowId first = makeTop();
+    WindowId second = makeTop();
+    makeChild(first, 5, 5, 20, 20);
+    g_messages.clear();
+    Display::injectQuitRequest();
+    EXPECT_TRUE(Display::pump(0)); // closing is the windows' own business
+    auto closes = only({ Message::kClose });
+    ASSERT_EQ(closes.size(), 2u);
+    EXPECT_EQ(closes[0].window, first);
+    EXPECT_EQ(closes[1].window, second);
+
+    Display::destroyWindow(first);
+    Display::destroyWindow(second);
+    Display::injectQuitRequest();
+    EXPECT_FALSE(Display::pump(0)); // with no window left the loop ends
+}
+
 TEST_F(DisplayTest, MouseMessagesGoToTheChildUnderThePointerOrToTheCapture)
 {
     WindowId top = makeTop();
