@@ -526,14 +526,15 @@ void makePlayScreen(Output& out, const Fonts& fonts, Script& script)
     for (int i = 1; i <= 4; ++i)
         script.sprite("reserve" + std::to_string(i) + "rect", "RectButtonSprite", {}, { 0, kPileRowY, 90, 108 });
 
-    Raster chooser(90, 108 * 3);
+    // The game hides a chooser by disabling it, so the disabled state has no
+    // picture (frame -1): a greyed frame would stay on the piles after a choice.
+    Raster chooser(90, 108 * 2);
     chooser.paste(chooserFrame(false), 0, 0);
     chooser.paste(chooserFrame(true), 0, 108);
-    chooser.paste(chooserFrame(false).greyed(), 0, 216);
     out.image("chooser", chooser);
     for (int p = 1; p <= 3; ++p)
         script.sprite("cardchooser" + std::to_string(p), "ButtonSprite", { "chooser" },
-            { kReserveX[p - 1], kPileRowY, 1, 3, 1, 0, 2 });
+            { kReserveX[p - 1], kPileRowY, 1, 2, 1, 0, -1 });
 
     Raster prompt(180, 26);
     prompt.fillContour(roundRectContour(0, 0, 180, 26, 12), argb(200, 40, 20, 6));

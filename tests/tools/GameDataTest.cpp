@@ -410,6 +410,14 @@ TEST_F(GameData, RosterNamesAreDefined)
         ASSERT_NE(line, nullptr) << c.name;
         EXPECT_EQ(line->className, c.className) << c.name;
     }
+    // Buttons the game hides and disables in one go have no picture for the
+    // disabled state (frame -1), or disabling would show them again.
+    for (const char* name : { "cardchooser1", "cardchooser2", "cardchooser3" }) {
+        const SpriteLine* line = main.find(name);
+        ASSERT_NE(line, nullptr) << name;
+        ASSERT_GE(line->numbers.size(), 7u) << name;
+        EXPECT_EQ(line->numbers[6], -1) << name;
+    }
     // The meter's fill lies on its frame, whose x and y the clip is taken from.
     const SpriteLine* frame = main.find("ibonusmeter");
     const SpriteLine* fill = main.find("bonusmeterlava");
