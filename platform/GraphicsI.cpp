@@ -110,6 +110,24 @@ uint32_t GraphicsI::getPixel(int x, int y)
     return pixel ? *pixel : 0;
 }
 
+std::vector<Rectangle> GraphicsI::visibleParts(const Rectangle& area) const
+{
+    std::vector<Rectangle> parts;
+    Rectangle bounded(area);
+    bounded.intersect(clip);
+    if (bounded.width <= 0 || bounded.height <= 0)
+        return parts;
+    DrawingContext* target = context();
+    if (!target) {
+        parts.push_back(bounded);
+        return parts;
+    }
+    const PixelBox box { bounded.x, bounded.y, bounded.x + bounded.width, bounded.y + bounded.height };
+    for (const PixelBox& part : target->visibleParts(box))
+        parts.emplace_back(part.left, part.top, part.right - part.left, part.bottom - part.top);
+    return parts;
+}
+
 void GraphicsI::clipRect(int x, int y, int width, int height)
 {
     clip.intersect(Rectangle(originXPlus(x), originYPlus(y), width, height));

@@ -6,6 +6,8 @@
 
 #include "platform/GraphicsW.h"
 
+#include <vector>
+
 namespace lang {
 
 class GraphicsI : public GraphicsW {
@@ -29,6 +31,10 @@ public:
     Image* getImage() const { return image; }
     // The clip rectangle in image pixels.
     const Rectangle& getClipRect() const { return clip; }
+    // The parts of `area` (image pixels) that drawing may change: inside the
+    // clip rectangle and, once a context exists, inside its clip region.
+    // They never overlap, so a blend over them touches each pixel once.
+    std::vector<Rectangle> visibleParts(const Rectangle& area) const;
 
     LANG_CLASS(GraphicsI, GraphicsW)
 

@@ -55,30 +55,28 @@ void RectSprite::paint(lang::Graphics* g)
     lang::Rectangle area(originX + x, originY + y, width, height);
     area.intersect(lang::Rectangle(0, 0, picture->getWidth(), picture->getHeight()));
     // The stipple's phase is fixed by the rectangle cut to the image; the
-    // target's clip then limits the pixels written, so that a repaint of
-    // part of the rectangle neither shifts the pattern nor blends twice
-    // over pixels it was not asked to repaint.
-    lang::Rectangle written(area);
-    written.intersect(target->getClipRect());
-    if (written.width <= 0 || written.height <= 0)
-        return;
-
+    // target's clip region then limits the pixels written, so that a repaint
+    // of part of the rectangle neither shifts the pattern nor blends again
+    // over pixels it was not asked to repaint (between two dirty rectangles,
+    // say, which a bounding box would cover).
     uint32_t* pixels = picture->getPixels();
     const int stride = picture->getWidth();
-    for (int py = written.y; py < written.y + written.height; ++py) {
-        uint32_t* line = pixels + size_t(py) * size_t(stride);
-        const int rowFromTop = py - area.y;
-        for (int px = written.x; px < written.x + written.width; ++px) {
-            uint32_t& pixel = line[px];
-            if (stipple) {
-                const int columnFromLeft = px - area.x;
-                if ((area.height - 1 - rowFromTop + columnFromLeft) % 2 == 0)
+    for (const lang::Rectangle& written : target->visibleParts(area)) {
+        for (int py = written.y; py < written.y + written.height; ++py) {
+            uint32_t* line = pixels + size_t(py) * size_t(stride);
+            const int rowFromTop = py - area.y;
+            for (int px = written.x; px < written.x + written.width; ++px) {
+                uint32_t& pixel = line[px];
+                if (stipple) {
+                    const int columnFromLeft = px - area.x;
+                    if ((area.height - 1 - rowFromTop + columnFromLeft) % 2 == 0)
+                        pixel = color;
+                } else if (alpha == kOpaque) {
                     pixel = color;
-            } else if (alpha == kOpaque) {
-                pixel = color;
-            } else {
-                pixel = kOpaque << 24 | blendChannel(color, pixel, alpha, 16) | blendChannel(color, pixel, alpha, 8)
-                    | blendChannel(color, pixel, alpha, 0);
+                } else {
+                    pixel = kOpaque << 24 | blendChannel(color, pixel, alpha, 16)
+                        | blendChannel(color, pixel, alpha, 8) | blendChannel(color, pixel, alpha, 0);
+                }
             }
         }
     }

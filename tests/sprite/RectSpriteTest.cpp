@@ -8,6 +8,7 @@
 #include "platform/GraphicsI.h"
 #include "platform/GraphicsW.h"
 #include "platform/Image.h"
+#include "platform/Region.h"
 #include "support/SpriteFixtures.h"
 
 #include <gtest/gtest.h>
@@ -175,4 +176,23 @@ TEST(RectSpriteTest, DrawsOnlyWhenDrawnVisibleAndOnImages)
     ObjectRef<lang::GraphicsW> window(new lang::GraphicsW());
     shown->paint(window.get());
     shown->paint(nullptr);
+}
+
+TEST(RectSpriteTest, ABlendStaysInsideTheClipRegionNotItsBoundingBox)
+{
+    // Two dirty rectangles with a gap between them: the gap is not repainted,
+    // so blending there again frame after frame would darken it to black.
+    ObjectRef<RectSprite> veil(rectSprite({ 0, 0, 5, 1, int(0x80FFFFFFu) }));
+    ObjectRef<Image> target(testsupport::solidImage(5, 1, kBlack));
+    ObjectRef<lang::Graphics> g(target->getGraphics());
+    ObjectRef<lang::Region> dirty(new lang::Region());
+    dirty->add(0, 0, 1, 1);
+    dirty->add(4, 0, 1, 1);
+    g->setClip(dirty.get());
+    veil->paint(g.get());
+    g->dispose();
+    EXPECT_EQ(pixelAt(target.get(), 0, 0), 0xFF7F7F7Fu);
+    EXPECT_EQ(pixelAt(target.get(), 4, 0), 0xFF7F7F7Fu);
+    for (int px = 1; px <= 3; ++px)
+        EXPECT_EQ(pixelAt(target.get(), px, 0), kBlack) << "column " << px;
 }
