@@ -97,8 +97,7 @@ void GameCanvas2::addSprite(const char* name, Sprite* sprite, int z)
         return;
     Synchronized canvasGuard(this, true);
     ObjectRef<Sprite> held = ObjectRef<Sprite>::retain(sprite);
-    if (spriteNames)
-        spriteNames->remove(&sprite->name);
+    forgetName(sprite);
     if (displayList)
         displayList->removeElement(sprite);
     pendingRemovals.removeElement(sprite);
@@ -126,9 +125,18 @@ void GameCanvas2::removeSprite(Sprite* sprite)
         return;
     Synchronized canvasGuard(this, true);
     sprite->setVisible(false);
-    if (spriteNames)
+    forgetName(sprite);
+    // Queued once: an addSprite before the frame takes it off the queue, and
+    // a second entry would drop it all the same.
+    if (pendingRemovals.indexOf(sprite) < 0)
+        pendingRemovals.addElement(sprite);
+}
+
+void GameCanvas2::forgetName(Sprite* sprite)
+{
+    // Another sprite may have taken the name since: its entry stays.
+    if (spriteNames && spriteNames->get(&sprite->name) == sprite)
         spriteNames->remove(&sprite->name);
-    pendingRemovals.addElement(sprite);
 }
 
 Sprite* GameCanvas2::getSprite(const char* name)

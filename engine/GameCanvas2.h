@@ -107,6 +107,9 @@ private:
     void runTimers();
     void fire(ScheduledCommand* record);
     void updateSprite(SpriteBase* sprite);
+    // Drops the name table's entry under the sprite's name when it finds
+    // this sprite.
+    void forgetName(Sprite* sprite);
     // The newest timer named `name` without regard to case, or null.
     ScheduledCommand* findNewestTimer(const lang::String& name);
 };

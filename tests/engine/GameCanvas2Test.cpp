@@ -341,6 +341,54 @@ TEST(GameCanvas2DisplayList, AddMovesAndNamesRemoveWaitsForTheFrame)
     canvas->removeSprite(nullptr);
 }
 
+TEST(GameCanvas2DisplayList, ANameStaysWithTheSpriteItNowFinds)
+{
+    // Both sprites carry the name "x"; only b is found by it. Whatever
+    // happens to a leaves b's entry alone.
+    struct Case {
+        const char* what;
+        std::function<void(ProbeCanvas&, Sprite*)> changeA;
+    };
+    const Case cases[] = {
+        { "a removed", [](ProbeCanvas& canvas, Sprite* a) { canvas.removeSprite(a); } },
+        { "a moved without a name", [](ProbeCanvas& canvas, Sprite* a) { canvas.addSprite(nullptr, a, -1); } },
+        { "a renamed", [](ProbeCanvas& canvas, Sprite* a) { canvas.addSprite("y", a, 0); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectRef<ProbeCanvas> canvas(new ProbeCanvas());
+        canvas->installDisplayList();
+        ObjectRef<Sprite> a(new Sprite());
+        ObjectRef<Sprite> b(new Sprite());
+        canvas->addSprite("x", a.get(), -1);
+        canvas->addSprite("x", b.get(), -1);
+        c.changeA(*canvas, a.get());
+        canvas->updateFrame();
+        EXPECT_EQ(canvas->getSprite("x"), b.get());
+    }
+}
+
+TEST(GameCanvas2DisplayList, ASpriteRemovedTwiceThenAddedAgainStays)
+{
+    ObjectRef<ProbeCanvas> canvas(new ProbeCanvas());
+    canvas->installDisplayList();
+    ObjectRef<Sprite> s(new Sprite());
+    canvas->addSprite("s", s.get(), -1);
+    canvas->removeSprite(s.get());
+    canvas->removeSprite(s.get());
+    canvas->addSprite("s", s.get(), -1);
+    canvas->updateFrame();
+    EXPECT_EQ(canvas->indexOfSprite(s.get()), 0);
+    EXPECT_EQ(canvas->getSprite("s"), s.get());
+    EXPECT_EQ(canvas->pendingRemovals.count, 0);
+    // Removed twice and left so, it goes once.
+    canvas->removeSprite(s.get());
+    canvas->removeSprite(s.get());
+    canvas->updateFrame();
+    EXPECT_EQ(canvas->indexOfSprite(s.get()), -1);
+    EXPECT_EQ(canvas->pendingRemovals.count, 0);
+}
+
 TEST(GameCanvas2Routing, ClicksBecomeCommands)
 {
     ObjectRef<ProbeCanvas> canvas(new ProbeCanvas());
