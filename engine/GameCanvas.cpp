@@ -139,7 +139,11 @@ FramePacer::FramePacer(host::Clock& clock, int frameInterval)
 
 int64_t FramePacer::runTurn(GameCanvas* canvas)
 {
-    Synchronized guard(canvas);
+    // No reference is taken: the owner's last release must not land on this
+    // thread, which cannot join itself, nor find a canvas already on its way
+    // out. The canvas's destructor stops this thread first, and stop waits
+    // for the monitor, so a turn always runs on a whole canvas.
+    Synchronized guard(canvas, true);
     canvas->updateFrame();
     frames += 1;
     int64_t due = t0 + frameInterval * frames - clock->monotonicMs();
@@ -414,6 +418,12 @@ void GameCanvas::stop()
         backGraphics->release();
         backGraphics = nullptr;
     }
+}
+
+void GameCanvas::stopThreads()
+{
+    if (!stopped.load())
+        stop();
 }
 
 void GameCanvas::shutdown()

@@ -198,6 +198,10 @@ public:
     std::atomic<bool> dataLoaded { false };
 
 protected:
+    // Stops a canvas that is still running. The destructor of every class
+    // down from GameCanvas that the threads reach calls it first, so that no
+    // turn runs on a half-destroyed canvas.
+    void stopThreads();
     // The clip in the sound table at index, or null (also for an index
     // outside the table).
     lang::AudioClip* soundAt(int index);

@@ -83,6 +83,9 @@ GameCanvas2::GameCanvas2() = default;
 
 GameCanvas2::~GameCanvas2()
 {
+    // The render and input threads walk the display list and call this
+    // class's operations: they end before anything of it goes.
+    stopThreads();
     lang::release(displayList);
     displayList = nullptr;
     lang::release(spriteNames);

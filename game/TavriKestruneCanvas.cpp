@@ -79,6 +79,8 @@ TavriKestruneCanvas::TavriKestruneCanvas() = default;
 
 TavriKestruneCanvas::~TavriKestruneCanvas()
 {
+    // The render and input threads run this class's frame and handlers.
+    stopThreads();
     lang::release(musicClip);
     for (Sprite*& marker : markers) {
         lang::release(marker);

@@ -23,8 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using lang::Event;
@@ -594,6 +597,40 @@ TEST(GameCanvas2Painting, DrawsVisibleSpritesOfTheDisplayListBackToFront)
     canvas->updateFrame();
     EXPECT_FALSE(canvas->dirty.load());
     canvas->started = false;
+}
+
+// A sprite that, once asked, holds the render thread inside one frame update
+// for a while, so that whatever the test does meanwhile meets a running turn.
+class LingeringSprite : public Sprite {
+public:
+    bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override
+    {
+        if (linger.load() && !entered.exchange(true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return Sprite::update(frame, dirtyOut, dirtyRegion);
+    }
+    std::atomic<bool> linger { false };
+    std::atomic<bool> entered { false };
+};
+
+TEST(GameCanvas2Lifetime, ReleasingARunningCanvasStopsItsThreadsBeforeItsDisplayListGoes)
+{
+    auto* canvas = new GameCanvas2();
+    canvas->displayList = new lang::Vector();
+    canvas->spriteNames = new lang::Hashtable();
+    ObjectRef<LingeringSprite> sprite(new LingeringSprite());
+    canvas->addSprite("s", sprite.get(), -1);
+    canvas->start();
+    sprite->linger = true;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!sprite->entered.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(sprite->entered.load());
+    // Released without stop while the render thread is inside the frame
+    // update: the destructor must end that turn before the list goes.
+    ASSERT_EQ(canvas->referenceCount(), 1);
+    canvas->release();
+    EXPECT_EQ(sprite->referenceCount(), 1);
 }
 
 TEST(GameCanvas2Data, LoadDataInstallsTheScriptsTablesAndDisplayList)
