@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > (1 << 20))
+    if (size == 0 || size > (8 << 20))
         return 0;
     bool eolIsSignificant = data[0] & 1;
     using lang::StreamTokenizer;

@@ -11,6 +11,7 @@
 #include "lang/Synchronized.h"
 #include "sprite/RotateCardSprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -61,15 +62,20 @@ bool endsWithSeparator(const String& path)
     return path.endsWith("\\") || path.endsWith("/");
 }
 
-// Reads at most kMaxFileBytes of a file into memory, so that a file that never
-// ends (a device) cannot keep the reader going. Throws as FileInputStream does.
-std::vector<unsigned char> readFilePrefix(const String& path)
+// Reads at most `limit` bytes of a file into memory, so that a file that never
+// ends (a device, a huge sparse file) cannot keep the reader going. The buffer
+// grows with what is read, so a small file costs a small buffer. Throws as
+// FileInputStream does.
+std::vector<unsigned char> readFilePrefix(const String& path, int limit = LayoutManager::kMaxFileBytes)
 {
+    constexpr int kChunkBytes = 1 << 16;
     ObjectRef<FileInputStream> file(new FileInputStream(path));
-    std::vector<unsigned char> bytes(LayoutManager::kMaxFileBytes);
+    std::vector<unsigned char> bytes;
     int total = 0;
-    while (total < LayoutManager::kMaxFileBytes) {
-        int count = file->read(bytes.data(), total, LayoutManager::kMaxFileBytes - total);
+    while (total < limit) {
+        int room = std::min(kChunkBytes, limit - total);
+        bytes.resize(static_cast<size_t>(total + room));
+        int count = file->read(bytes.data(), total, room);
         if (count <= 0)
             break;
         total += count;
@@ -77,6 +83,19 @@ std::vector<unsigned char> readFilePrefix(const String& path)
     file->close();
     bytes.resize(static_cast<size_t>(total));
     return bytes;
+}
+
+// Layout files are text: a control byte other than the line and page breaks
+// (or a DOS end-of-file mark) means the file is something else that happens to
+// start with the right word, and it is left out of the scan.
+bool isText(const std::vector<unsigned char>& bytes)
+{
+    for (unsigned char b : bytes) {
+        bool allowedControl = b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || b == 0x1A;
+        if ((b < 32 && !allowedControl) || b == 127)
+            return false;
+    }
+    return true;
 }
 
 // Side of point (e, f) to the line through (a, b) and (c, d): 1 or -1, never 0.
@@ -150,12 +169,15 @@ bool LayoutManager::isLayoutFile(const String& path)
     String name = normalized.substring(normalized.lastIndexOf('/') + 1);
     if (name.startsWith(".DS") || name.startsWith("QM_"))
         return false;
-    ObjectRef<FileInputStream> file(new FileInputStream(path));
-    StreamTokenizer tokens(file.get());
+    // One byte past the reader's limit tells a file the reader could not read
+    // whole, which is not a layout either.
+    std::vector<unsigned char> bytes = readFilePrefix(path, kMaxFileBytes + 1);
+    if (bytes.size() > static_cast<size_t>(kMaxFileBytes) || !isText(bytes))
+        return false;
+    ObjectRef<ByteArrayInputStream> input(new ByteArrayInputStream(bytes.data(), static_cast<int>(bytes.size())));
+    StreamTokenizer tokens(input.get());
     setUpTokenizer(tokens);
-    bool accepted = tokens.nextToken() == StreamTokenizer::TT_WORD && tokens.sval.equalsIgnoreCase("<images>");
-    file->close();
-    return accepted;
+    return tokens.nextToken() == StreamTokenizer::TT_WORD && tokens.sval.equalsIgnoreCase("<images>");
 }
 
 LayoutInfo* LayoutManager::loadLayout(int index)

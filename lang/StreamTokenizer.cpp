@@ -135,7 +135,7 @@ int StreamTokenizer::nextToken()
         sval = String(static_cast<char>(c), 0);
         read();
         while (!atEnd() && (typeOfPeek() == kWord || typeOfPeek() == kNumeric)) {
-            sval.append(static_cast<char>(m_peekc));
+            appendToToken(m_peekc);
             read();
         }
         break;
@@ -148,7 +148,7 @@ int StreamTokenizer::nextToken()
         sval = "";
         read();
         while (!atEnd() && typeOfPeek() != kQuote) {
-            sval.append(static_cast<char>(m_peekc));
+            appendToToken(m_peekc);
             read();
         }
         if (!atEnd())
@@ -167,6 +167,13 @@ int StreamTokenizer::nextToken()
         throw new Exception("Invalid character type");
     }
     return ttype;
+}
+
+void StreamTokenizer::appendToToken(int c)
+{
+    if (sval.length() >= kMaxTokenLength)
+        throw new Exception("Token too long");
+    sval.append(static_cast<char>(c));
 }
 
 // The number rule: '-' anywhere negates, the last '.' marks the point, an 'x'

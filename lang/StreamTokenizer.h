@@ -28,6 +28,10 @@ public:
     static constexpr unsigned char kEndOfLine = 5;
     static constexpr unsigned char kQuote = 6;
 
+    // The longest word or quoted string read; a longer one throws "Token too
+    // long", so a file of one endless word is refused instead of filling memory.
+    static constexpr int kMaxTokenLength = 1 << 16;
+
     // Holds a reference to `in` (null reads as an empty stream); the
     // destructor releases it without closing it.
     explicit StreamTokenizer(InputStream* in);
@@ -64,6 +68,7 @@ private:
     bool endsComment() const;
     void skipComment();
     void scanNumber();
+    void appendToToken(int c);
     void setType(int c, unsigned char type);
 
     bool m_eolIsSignificant { false };

@@ -33,6 +33,18 @@ int roundUp16(int minimum)
     return (minimum + 15) & ~15;
 }
 
+// Room for a string that outgrows its buffer: at least what the text needs,
+// and at least twice the old capacity, so a text built one piece at a time is
+// copied O(log n) times instead of once every 16 bytes. Doubling a multiple of
+// 16 keeps it one; the doubling stops where it would leave the int range.
+int grownCapacity(int capacity, int minimum)
+{
+    constexpr int kLargestDoubling = 1 << 29;
+    int needed = roundUp16(minimum);
+    int doubled = capacity > 0 && capacity <= kLargestDoubling ? capacity * 2 : 0;
+    return doubled > needed ? doubled : needed;
+}
+
 int textLength(const char* text)
 {
     return text ? static_cast<int>(std::strlen(text)) : 0;
@@ -195,7 +207,7 @@ String& String::append(const char* text)
     if (m_length + count >= m_capacity) {
         // The appended text may lie in our own buffer: copy it out first.
         String source(text);
-        ensureCapacity(m_length + count + 1);
+        ensureCapacity(grownCapacity(m_capacity, m_length + count + 1));
         std::memcpy(m_text + m_length, source.c_str(), static_cast<size_t>(count) + 1);
     } else {
         std::memmove(m_text + m_length, text, static_cast<size_t>(count) + 1);
@@ -220,7 +232,7 @@ String& String::append(int value)
 String& String::append(char c)
 {
     if (m_length + 1 >= m_capacity)
-        ensureCapacity(m_length + 2);
+        ensureCapacity(grownCapacity(m_capacity, m_length + 2));
     m_text[m_length] = c;
     m_text[m_length + 1] = 0;
     m_length += 1;

@@ -23,10 +23,14 @@ for target in build/fuzz/fuzz/fuzz_*; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+  extra=()
+  # The tokenizer also gets inputs of megabytes, so that a word or a string
+  # that grows badly with its length shows up as a slow run.
+  if [ "$name" = tokenizer ]; then extra=(-max_len=4194304); fi
   echo "== fuzz $name (${seconds}s)"
   if ! ASAN_OPTIONS=detect_leaks=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
       "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
-      "$corpus" "${seeds[@]}" > "build/fuzz/$name.log" 2>&1; then
+      "${extra[@]}" "$corpus" "${seeds[@]}" > "build/fuzz/$name.log" 2>&1; then
     echo "fuzz $name FAILED"; tail -n 40 "build/fuzz/$name.log"
     failed=1
   fi

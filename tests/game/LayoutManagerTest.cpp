@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using lang::Point;
 using lang::String;
@@ -71,6 +72,28 @@ TEST(LayoutManager, ScanListsLayoutFilesSortedWithoutRegardToCase)
     LayoutManager manager;
     manager.setup(folder.root(), kCardWidth, kCardHeight);
     EXPECT_EQ(names(manager), (std::vector<std::string> { "layouts\\A.dat", "layouts\\b.dat" }));
+}
+
+// Files that only look like layouts are left out, and the scan reads no more
+// of a file than the reader would: one endless word or a huge sparse file of
+// zeros costs at most the reader's prefix, not the whole file.
+TEST(LayoutManager, ScanSkipsFilesThatAreNotLayoutsAndReadsOnlyThePrefix)
+{
+    LayoutFolder folder;
+    std::string root(folder.root().c_str());
+    folder.write("good.dat", std::string(kHeader) + card(1, 2, 3) + "stockpile\n");
+    std::string noise;
+    for (int i = 0; i < 4096; ++i)
+        noise.push_back(static_cast<char>((i * 7919 + 13) & 0xFF));
+    folder.write("noise.dat", std::string(kHeader) + noise);
+    folder.write("word.dat", std::string(8 << 20, 'w'));
+    folder.write("longword.dat", "<images> " + std::string(2 << 20, 'w'));
+    std::ofstream((root + "/layouts/zeros.dat").c_str()).close();
+    ASSERT_EQ(truncate((root + "/layouts/zeros.dat").c_str(), 4LL << 30), 0);
+
+    LayoutManager manager;
+    manager.setup(folder.root(), kCardWidth, kCardHeight);
+    EXPECT_EQ(names(manager), (std::vector<std::string> { "layouts\\good.dat" }));
 }
 
 TEST(LayoutManager, ReadsHeaderAndCardsAndClampsTheIndex)

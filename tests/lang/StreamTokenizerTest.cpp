@@ -267,3 +267,37 @@ TEST(StreamTokenizer, ClassNames)
     EXPECT_FALSE(tokenizer->instanceOf("InputStream"));
     EXPECT_EQ(tokenizer->nextToken(), StreamTokenizer::TT_EOF);
 }
+
+// A word or quoted string up to the limit reads whole; one byte more is refused
+// with an exception the readers catch, so an endless word cannot fill memory.
+TEST(StreamTokenizer, TokensLongerThanTheLimitAreRefused)
+{
+    const int limit = StreamTokenizer::kMaxTokenLength;
+    struct Case {
+        const char* name;
+        std::string input;
+        bool refused;
+    } cases[] = {
+        { "word at the limit", std::string(limit, 'w') + " next", false },
+        { "quoted at the limit", "\"" + std::string(limit, 'q') + "\" next", false },
+        { "word over the limit", std::string(limit + 1, 'w') + " next", true },
+        { "quoted over the limit", "\"" + std::string(limit + 1, 'q') + "\" next", true },
+        { "unterminated quote of 4 MiB", "\"" + std::string(4 << 20, 'q'), true },
+    };
+    for (const Case& c : cases) {
+        ObjectRef<ByteArrayInputStream> stream(new ByteArrayInputStream(c.input.data(), static_cast<int>(c.input.size())));
+        ObjectRef<StreamTokenizer> tokenizer(new StreamTokenizer(stream.get()));
+        setUpLikeReaders(*tokenizer);
+        try {
+            EXPECT_EQ(tokenizer->nextToken(), StreamTokenizer::TT_WORD) << c.name;
+            EXPECT_EQ(tokenizer->sval.length(), limit) << c.name;
+            EXPECT_EQ(tokenizer->nextToken(), StreamTokenizer::TT_WORD) << c.name;
+            EXPECT_STREQ(tokenizer->sval.c_str(), "next") << c.name;
+            EXPECT_FALSE(c.refused) << c.name;
+        } catch (lang::Exception* e) {
+            EXPECT_TRUE(c.refused) << c.name;
+            EXPECT_STREQ(e->getMessage().c_str(), "Token too long") << c.name;
+            e->release();
+        }
+    }
+}

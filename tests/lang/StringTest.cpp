@@ -74,6 +74,35 @@ TEST(String, GrowthIsExactByMultiplesOf16)
     EXPECT_EQ(s.length(), 17);
 }
 
+// A long text built piece by piece is copied a logarithmic number of times
+// (the tokenizer builds every word this way), whichever append it goes through.
+TEST(String, LongTextsGrowGeometrically)
+{
+    constexpr int kLength = 1 << 20;
+    struct Case {
+        const char* name;
+        void (*appendOne)(String&);
+    } cases[] = {
+        { "char", [](String& s) { s.append('a'); } },
+        { "text", [](String& s) { s.append("ab"); } },
+    };
+    for (const Case& c : cases) {
+        String s;
+        int reallocations = 0;
+        int capacity = s.capacity();
+        while (s.length() < kLength) {
+            c.appendOne(s);
+            if (s.capacity() != capacity) {
+                ++reallocations;
+                capacity = s.capacity();
+                EXPECT_EQ(capacity % 16, 0) << c.name;
+                EXPECT_GE(capacity, s.length() + 1) << c.name;
+            }
+        }
+        EXPECT_LE(reallocations, 20) << c.name;
+    }
+}
+
 TEST(String, SelfAssignmentAndAssignmentFromOwnBuffer)
 {
     String s("hello world");
