@@ -38,7 +38,9 @@ constexpr int kStreamRingFrames = 16384;
 constexpr int kDecodeChunkFrames = 2048;
 constexpr int kScratchFrames = 4096;
 constexpr int kDefaultDeviceFrames = 1024;
-constexpr uint64_t kMaxSampleFrames = uint64_t(1) << 30;
+// A sample is decoded whole, so it is capped at what a sound effect can be;
+// anything longer is music and plays as a stream. A longer sample is refused.
+constexpr uint64_t kMaxSampleSeconds = 300;
 constexpr int kMinFrequency = 1;
 constexpr int kMaxFrequency = SoundDecoder::kMaxRate * 4;
 constexpr auto kDecoderIdleWait = std::chrono::milliseconds(20);
@@ -828,10 +830,9 @@ SoundKit::Handle SoundKit::loadSample(const void* data, size_t size)
     auto sample = std::make_shared<SampleData>();
     sample->channels = decoder->channels();
     sample->rate = decoder->rate();
+    const uint64_t maxFrames = kMaxSampleSeconds * static_cast<uint64_t>(sample->rate);
     constexpr int kReadFrames = 4096;
     for (;;) {
-        if (sample->frameCount + kReadFrames > kMaxSampleFrames)
-            break;
         sample->frames.resize((sample->frameCount + kReadFrames) * sample->channels);
         int read = decoder->read(sample->frames.data() + sample->frameCount * sample->channels, kReadFrames);
         if (read < 0 && sample->frameCount == 0)
@@ -839,6 +840,8 @@ SoundKit::Handle SoundKit::loadSample(const void* data, size_t size)
         if (read <= 0)
             break;
         sample->frameCount += static_cast<uint64_t>(read);
+        if (sample->frameCount > maxFrames)
+            return 0;
     }
     sample->frames.resize(sample->frameCount * sample->channels);
     sample->frames.shrink_to_fit();

@@ -332,6 +332,27 @@ TEST(SoundKit, BadSoundDataIsRefused)
     EXPECT_EQ(decoder->read(frames, 400), 220 - 10);
 }
 
+// A sample is decoded whole into memory, so one longer than five minutes is
+// refused (a long sound is a stream, which decodes as it plays).
+TEST(SoundKit, SamplesLongerThanFiveMinutesAreRefused)
+{
+    constexpr int kSlowRate = 1000; // the lowest rate keeps the fixtures small
+    struct Case {
+        int seconds;
+        bool loads;
+    } cases[] = { { 1, true }, { 300, true }, { 301, false }, { 2 * 3600, false } };
+    ManualKit manual;
+    for (const Case& c : cases) {
+        auto bytes = makeWave(kSlowRate, 1, std::vector<int16_t>(static_cast<size_t>(c.seconds) * kSlowRate, 0), 8);
+        SoundKit::Handle sample = manual.kit.loadSample(bytes.data(), bytes.size());
+        EXPECT_EQ(sample != 0, c.loads) << c.seconds << " s";
+        manual.kit.freeSample(sample);
+        SoundKit::Handle stream = manual.kit.openStream(bytes.data(), bytes.size(), SoundKit::LoopMode::Off);
+        EXPECT_NE(stream, 0u) << c.seconds << " s as a stream";
+        manual.kit.closeStream(stream);
+    }
+}
+
 TEST(SoundKit, StreamsLoopWithoutAGapAndEndWhenDrained)
 {
     ManualKit manual;
