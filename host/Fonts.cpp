@@ -353,6 +353,9 @@ int Fonts::glyphLevels(FontHandle face, unsigned char byte, GlyphBox& box, uint8
 
 // fontconfig 2.14 loses a block while it parses its configuration files;
 // the sanitizer builds would otherwise fail every run that opens a font.
+// libdbus keeps its connection's blocks past exit when SDL's X11 video opens
+// the session bus, so without it a sanitizer run of the game under X always
+// ends in a leak report instead of its own exit code.
 #if defined(__SANITIZE_ADDRESS__)
 #define HOST_FONTS_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -363,6 +366,7 @@ int Fonts::glyphLevels(FontHandle face, unsigned char byte, GlyphBox& box, uint8
 #ifdef HOST_FONTS_LEAK_CHECKED
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
 }
 #endif
