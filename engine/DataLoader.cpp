@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 using lang::Exception;
@@ -233,11 +235,54 @@ void DataLoader::releaseItems(lang::ObjectArray& table)
     table.setLength(0);
 }
 
-String DataLoader::dataPath(const String& fileName) const
+namespace {
+
+// dataDir joined with a file name: a backslash between them unless dataDir is
+// empty or already ends with one.
+String joinedPath(const String& dataDir, const String& fileName)
 {
     if (dataDir.isEmpty() || dataDir.endsWith("\\") || dataDir.endsWith("/"))
         return dataDir + fileName;
     return dataDir + "\\" + fileName;
+}
+
+// Whether a name from the data stays inside the data folder ("..", an
+// absolute name and the empty name do not).
+bool staysInFolder(const String& dataDir, const String& fileName)
+{
+    return host::Files::resolveInside(dataDir.c_str(), fileName.c_str()).has_value();
+}
+
+// Opens a file of the data folder; a name that would leave the folder is
+// refused as a file that cannot be opened.
+lang::InputStream* openDataFile(const String& fileName, const String& dataDir)
+{
+    if (!staysInFolder(dataDir, fileName))
+        throw new Exception(String("Error Opening ") + joinedPath(dataDir, fileName));
+    return new lang::FileInputStream(fileName, dataDir);
+}
+
+} // namespace
+
+String DataLoader::dataPath(const String& fileName) const
+{
+    return staysInFolder(dataDir, fileName) ? joinedPath(dataDir, fileName) : String();
+}
+
+String DataLoader::scriptKey(const String& script) const
+{
+    if (script.startsWith("+"))
+        return script;
+    std::optional<std::string> path = host::Files::resolveInside(dataDir.c_str(), script.c_str());
+    return path ? String(path->c_str()) : script;
+}
+
+DataLoader* DataLoader::outermost()
+{
+    DataLoader* loader = this;
+    while (loader->m_parent)
+        loader = loader->m_parent;
+    return loader;
 }
 
 void DataLoader::showError(Exception* e)
@@ -269,14 +314,16 @@ lang::InputStream* openScript(const String& script, const String& dataDir)
 {
     if (script.startsWith("+"))
         return new lang::ByteArrayInputStream(script);
-    return new lang::FileInputStream(script, dataDir);
+    return openDataFile(script, dataDir);
 }
 
 } // namespace
 
 bool DataLoader::load(const String& scriptName)
 {
-    m_script = scriptName;
+    m_script = scriptKey(scriptName);
+    if (!m_parent)
+        m_nestedLoads = 0;
     images.clear();
     lang::release(sprites);
     lang::release(names);
@@ -297,7 +344,9 @@ bool DataLoader::load(const String& scriptName)
 
 int DataLoader::countEntries(const String& scriptName)
 {
-    m_script = scriptName;
+    m_script = scriptKey(scriptName);
+    if (!m_parent)
+        m_nestedLoads = 0;
     ObjectRef<lang::InputStream> in;
     try {
         in.reset(openScript(scriptName, dataDir));
@@ -573,9 +622,14 @@ DataLoader* DataLoader::nestedLoader(const String& subScript)
 {
     if (m_depth >= kMaxNesting)
         return nullptr;
+    String key = scriptKey(subScript);
     for (DataLoader* reading = this; reading; reading = reading->m_parent)
-        if (reading->m_script.equals(subScript))
+        if (reading->m_script.equals(key))
             return nullptr;
+    DataLoader* root = outermost();
+    if (root->m_nestedLoads >= kMaxNestedLoads)
+        return nullptr;
+    ++root->m_nestedLoads;
     auto* nested = new DataLoader(dataDir, canvas, user);
     nested->m_depth = m_depth + 1;
     nested->m_parent = this;
@@ -628,7 +682,7 @@ lang::AudioClip* DataLoader::loadSound(const String& name, bool asSample)
 
 void DataLoader::loadImagePack(const String& fileName)
 {
-    ObjectRef<lang::InputStream> in(new lang::FileInputStream(fileName, dataDir));
+    ObjectRef<lang::InputStream> in(openDataFile(fileName, dataDir));
     struct Closer {
         lang::InputStream* in;
         ~Closer() { in->close(); }
@@ -694,8 +748,9 @@ String DataLoader::resolveResourceName(User* settings, const String& name)
     String key = name.substring(1);
     String fallback = String("+") + key;
     String path = settings ? settings->getString(key, fallback) : fallback;
-    if (host::Files::isRegularFile(host::Files::normalizePath(path.c_str())))
-        return path;
+    std::optional<std::string> file = host::Files::resolveInside(host::Files::executableDir(), path.c_str());
+    if (file && host::Files::isRegularFile(*file))
+        return String(file->c_str());
     return fallback;
 }
 

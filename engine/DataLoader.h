@@ -42,6 +42,10 @@ public:
     // loads around it is reading already is not read again, so a script that
     // names itself cannot recurse without end; the container stays empty.
     static constexpr int kMaxNesting = 8;
+    // All the sub-script loads of one whole load (and of its counting pass)
+    // together: a script that names many sub-scripts, each naming many more,
+    // stops here instead of fanning out without end.
+    static constexpr int kMaxNestedLoads = 256;
 
     // Holds references to canvas and user (either may be null).
     DataLoader(const lang::String& dataDir, GameCanvas2* canvas, User* user);
@@ -76,7 +80,8 @@ public:
 
     // For callers outside the loader: "@key" becomes the settings string
     // value named key ("+key" by default), or "+key" when no file of that
-    // path exists. Other names come back unchanged.
+    // name exists in the game folder (a name that leaves the folder counts as
+    // missing). Other names come back unchanged.
     static lang::String resolveResourceName(User* settings, const lang::String& name);
     // A new image of the resolved name.
     static lang::Image* loadImageByName(User* settings, const lang::String& name);
@@ -101,8 +106,10 @@ private:
     int m_depth { 0 };
     // The loader whose sub-script this one reads (it outlives this one).
     DataLoader* m_parent { nullptr };
-    // The script this loader is reading.
+    // The script this loader is reading, as scriptKey spells it.
     lang::String m_script;
+    // Sub-script loads made so far under the outermost loader.
+    int m_nestedLoads { 0 };
 
     void parse(Script& script);
     // Each section reader answers whether the top level has a token left.
@@ -122,9 +129,13 @@ private:
     // that would nest too deep or read a script that is being read.
     DataLoader* nestedLoader(const lang::String& subScript);
 
-    // dataDir joined with a file name: a backslash between them unless
-    // dataDir is empty or already ends with one.
+    // The file of dataDir a name from the data names, resolved inside that
+    // folder; empty when the name would leave it (such a file opens nothing).
     lang::String dataPath(const lang::String& fileName) const;
+    // One spelling of a script name, so that "./s.txt", "s.txt" and
+    // "a/../s.txt" count as the same script.
+    lang::String scriptKey(const lang::String& script) const;
+    DataLoader* outermost();
     static void showError(lang::Exception* e);
     static void releaseItems(lang::ObjectArray& table);
 };

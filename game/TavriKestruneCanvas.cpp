@@ -9,6 +9,7 @@
 #include "game/LayoutInfo.h"
 #include "game/TavriKestruneCanvasHelpers.h"
 #include "game/TavriKestruneState.h"
+#include "host/Files.h"
 #include "lang/ByteArray.h"
 #include "lang/IntArray.h"
 #include "lang/Synchronized.h"
@@ -155,7 +156,10 @@ RotateCardSprite* TavriKestruneCanvas::loadCardImages(int kind)
     // "@icardbacks": a settings value of that name may name another strip.
     ObjectRef<lang::Image> strip;
     String chosen = user ? user->getString("icardbacks", "") : String("");
-    if (!chosen.isEmpty()) {
+    // A file name must stay inside the game folder; one that leaves it is
+    // passed over like a picture that does not load.
+    bool usable = chosen.startsWith("+") || host::Files::resolveInside(dataDir.c_str(), chosen.c_str());
+    if (!chosen.isEmpty() && usable) {
         String path = chosen.startsWith("+") ? chosen : dataDir + "\\" + chosen;
         strip.reset(new lang::Image(path));
         if (!strip->isLoaded())

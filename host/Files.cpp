@@ -76,6 +76,42 @@ std::optional<std::string> Files::search(const std::string& name)
     return std::nullopt;
 }
 
+std::optional<std::string> Files::resolveInside(const std::string& folder, const std::string& name)
+{
+    std::string normalized = normalizePath(name);
+    if (normalized.empty() || normalized.front() == '/')
+        return std::nullopt;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= normalized.size()) {
+        size_t end = normalized.find('/', start);
+        if (end == std::string::npos)
+            end = normalized.size();
+        std::string part = normalized.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    if (parts.empty())
+        return std::nullopt;
+    std::string path = normalizePath(folder);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            path += '/';
+        path += parts[i];
+    }
+    return path;
+}
+
 bool Files::isRegularFile(const std::string& path)
 {
     struct stat info;

@@ -28,6 +28,12 @@ public:
     // nothing when it is a regular file in neither.
     static std::optional<std::string> search(const std::string& name);
 
+    // The path of `name` inside `folder`: "\" turned into "/", "." and empty
+    // parts dropped and ".." taken back lexically. Nothing when the name is
+    // empty, absolute, or climbs out of the folder: names that come from data
+    // and settings open only files of the game folder.
+    static std::optional<std::string> resolveInside(const std::string& folder, const std::string& name);
+
     static bool isRegularFile(const std::string& path);
     // The size of a regular file, or -1.
     static long long fileSize(const std::string& path);

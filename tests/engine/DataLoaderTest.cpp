@@ -6,6 +6,7 @@
 
 #include "engine/GameCanvas2.h"
 #include "engine/User.h"
+#include "host/Files.h"
 #include "lang/Class.h"
 #include "lang/ImageArray.h"
 #include "lang/IntArray.h"
@@ -23,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -400,10 +404,17 @@ TEST(DataLoaderTest, ResolveResourceName)
     testsupport::TempRegistry registry;
     testsupport::TempFolder folder;
     std::string file = folder.write("face.png", png(1, 1));
+    folder.write("outside.png", png(1, 1));
+    std::string game = folder.path() + "/game";
+    mkdir(game.c_str(), 0700);
+    std::string inside = folder.write("game/face.png", png(1, 1));
+    host::Files::overrideExecutableDir(game);
     ObjectRef<User> settings(new User());
     settings->open(String("DataLoaderTest"));
-    settings->setString(String("present"), String(file.c_str()));
-    settings->setString(String("absent"), String((folder.path() + "/gone.png").c_str()));
+    settings->setString(String("present"), String("face.png"));
+    settings->setString(String("absent"), String("gone.png"));
+    settings->setString(String("climbs"), String("..\\outside.png"));
+    settings->setString(String("absolute"), String(file.c_str()));
 
     struct Case {
         const char* name;
@@ -413,10 +424,13 @@ TEST(DataLoaderTest, ResolveResourceName)
     const std::vector<Case> cases = {
         { "+plain", true, "+plain" },
         { "file.png", true, "file.png" },
-        { "@present", true, file },
+        { "@present", true, inside },
         { "@absent", true, "+absent" },
         { "@unset", true, "+unset" },
         { "@present", false, "+present" },
+        // Files outside the game folder are never chosen.
+        { "@climbs", true, "+climbs" },
+        { "@absolute", true, "+absolute" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,6 +439,107 @@ TEST(DataLoaderTest, ResolveResourceName)
     }
     ObjectRef<Image> image(DataLoader::loadImageByName(settings.get(), String("@present")));
     EXPECT_EQ(image->getWidth(), 1);
+    host::Files::overrideExecutableDir(std::nullopt);
+}
+
+// Every file name of a script or a setting opens only inside the data folder:
+// one that climbs out with ".." or is absolute opens nothing, as a missing
+// file would (an image without pixels, a refused pack or sub-script).
+TEST(DataLoaderTest, NamesThatLeaveTheDataFolderOpenNothing)
+{
+    testsupport::TempRegistry registry;
+    testsupport::TempFolder folder;
+    std::string outside = folder.write("outside.png", png(5, 5));
+    folder.write("pack.bin", std::string(8, '\0'));
+    folder.write("sub.txt", "<sprites> x Sprite 0 0");
+    std::string game = folder.path() + "/game";
+    mkdir(game.c_str(), 0700);
+    mkdir((game + "/sub").c_str(), 0700);
+    folder.write("game/in.png", png(3, 3));
+    folder.write("game/sub.txt", "<sprites> y Sprite 0 0");
+    ObjectRef<User> settings(new User());
+    settings->open(String("DataLoaderTest"));
+
+    struct Case {
+        const char* what;
+        std::string script;
+        int width; // of the image "pic", -1: the load is refused
+        int children; // of the container "box", if any
+    };
+    const std::vector<Case> cases = {
+        { "a plain name", "<images> pic in.png", 3, 0 },
+        { "a name through a subfolder", "<images> pic sub/../in.png", 3, 0 },
+        { "a name climbing out", "<images> pic \"..\\outside.png\"", 0, 0 },
+        { "a name climbing out of a subfolder", "<images> pic sub/../../outside.png", 0, 0 },
+        { "an absolute name", "<images> pic \"" + outside + "\"", 0, 0 },
+        { "an image pack outside", "<images> \"../pack.bin\"", -1, 0 },
+        { "an override outside", "<images> pic @cards", 0, 0 },
+        { "a sub-script inside", "<sprites> box FancyContainer:sub.txt 0 0 1 1", 0, 1 },
+        { "a sub-script outside", "<sprites> box FancyContainer:../sub.txt 0 0 1 1", 0, 0 },
+    };
+    settings->setString(String("cards"), String("../outside.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("game/main.txt", c.script);
+        ObjectRef<DataLoader> loader(new DataLoader(String(game.c_str()), nullptr, settings.get()));
+        bool loaded = loader->load(String("main.txt"));
+        EXPECT_EQ(loaded, c.width >= 0);
+        if (!loaded)
+            continue;
+        if (Image* pic = imageOf(*loader, "pic"))
+            EXPECT_EQ(pic->getWidth(), c.width);
+        if (loader->sprites->count > 0)
+            EXPECT_EQ(static_cast<FancyContainer*>(spriteAt(*loader, 0))->children->count, c.children);
+    }
+}
+
+// A sub-script named under other spellings is still the one being read, and
+// all the nested loads of one load share one budget: seven lines naming the
+// next script seven levels deep would otherwise make 7^7 loads.
+TEST(DataLoaderTest, SubScriptsUnderOtherSpellingsAndFanOutAreBounded)
+{
+    testsupport::TempFolder folder;
+    std::string self = "<sprites>\n";
+    const char* spellings[] = { "s.txt", "./s.txt", "././s.txt", ".//s.txt", "sub/../s.txt", "./sub/.././s.txt", "s.txt" };
+    mkdir((folder.path() + "/sub").c_str(), 0700);
+    for (const char* spelling : spellings)
+        self += std::string("c FancyContainer:") + spelling + " 0 0 1 1\n";
+    folder.write("s.txt", self);
+    ObjectRef<GameCanvas2> canvas(new GameCanvas2());
+    {
+        ObjectRef<DataLoader> loader(new DataLoader(String(folder.path().c_str()), canvas.get(), nullptr));
+        EXPECT_EQ(loader->countEntries(String("s.txt")), 7);
+        ASSERT_TRUE(loader->load(String("./s.txt")));
+        ASSERT_EQ(loader->sprites->count, 7);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(static_cast<FancyContainer*>(spriteAt(*loader, i))->children->count, 0) << i;
+    }
+
+    constexpr int kLevels = 8;
+    for (int level = 0; level < kLevels; ++level) {
+        std::string text = "<sprites>\n";
+        for (int line = 0; line < 7; ++line)
+            text += "c FancyContainer:f" + std::to_string(level + 1) + ".txt 0 0 1 1\n";
+        folder.write("f" + std::to_string(level) + ".txt", text);
+    }
+    folder.write("f" + std::to_string(kLevels) + ".txt", "<sprites> leaf Sprite 0 0");
+    std::function<int(FancyContainer*)> countTree = [&](FancyContainer* container) {
+        int total = container->children->count;
+        for (int i = 0; i < container->children->count; ++i) {
+            auto* child = static_cast<Sprite*>(container->children->elementAt(i));
+            if (child->instanceOf("FancyContainer"))
+                total += countTree(static_cast<FancyContainer*>(child));
+        }
+        return total;
+    };
+    ObjectRef<DataLoader> loader(new DataLoader(String(folder.path().c_str()), canvas.get(), nullptr));
+    EXPECT_LE(loader->countEntries(String("f0.txt")), 7 * (DataLoader::kMaxNestedLoads + 1));
+    ASSERT_TRUE(loader->load(String("f0.txt")));
+    int made = loader->sprites->count;
+    for (int i = 0; i < loader->sprites->count; ++i)
+        made += countTree(static_cast<FancyContainer*>(spriteAt(*loader, i)));
+    EXPECT_LE(made, 7 * (DataLoader::kMaxNestedLoads + 1));
+    EXPECT_GT(made, DataLoader::kMaxNestedLoads);
 }
 
 } // namespace

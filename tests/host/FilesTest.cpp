@@ -15,6 +15,41 @@ TEST(Files, NormalizesBackslashes)
     EXPECT_EQ(Files::normalizePath("layouts\\level01.dat"), "layouts/level01.dat");
 }
 
+// Names from data and settings resolve inside the game folder; one that is
+// absolute or climbs out of it resolves to nothing.
+TEST(Files, NamesResolveOnlyInsideTheFolder)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* expected; // null: refused
+    } cases[] = {
+        { "/game/", "a.png", "/game/a.png" },
+        { "/game", "a.png", "/game/a.png" },
+        { "C:\\game\\", "sub\\a.png", "C:/game/sub/a.png" },
+        { "/game/", "./a.png", "/game/a.png" },
+        { "/game/", "././/a.png", "/game/a.png" },
+        { "/game/", "sub/../a.png", "/game/a.png" },
+        { "/game/", "sub\\..\\..\\a.png", nullptr },
+        { "/game/", "../a.png", nullptr },
+        { "/game/", "..\\game\\a.png", nullptr },
+        { "/game/", "/etc/passwd", nullptr },
+        { "/game/", "\\etc\\passwd", nullptr },
+        { "/game/", "", nullptr },
+        { "/game/", ".", nullptr },
+        { "/game/", "sub/..", nullptr },
+        { "", "a.png", "a.png" },
+        { "", "../a.png", nullptr },
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> resolved = Files::resolveInside(c.folder, c.name);
+        if (!c.expected)
+            EXPECT_FALSE(resolved) << c.folder << " + " << c.name << " gave " << resolved.value_or("");
+        else
+            EXPECT_EQ(resolved.value_or("(refused)"), c.expected) << c.folder << " + " << c.name;
+    }
+}
+
 TEST(Files, PatternsMatchWithoutRegardToCase)
 {
     struct Case {
