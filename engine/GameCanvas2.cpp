@@ -10,6 +10,9 @@
 #include "engine/GameCanvas2.h"
 
 #include "engine/DataLoader.h"
+#include "host/Display.h"
+#include "lang/ResourceFile.h"
+#include "lang/ResourceItem.h"
 #include "lang/Hashtable.h"
 #include "lang/Synchronized.h"
 #include "platform/Cursor.h"
@@ -368,8 +371,39 @@ void GameCanvas2::onDataLoaded(DataLoader*)
     dataLoaded.store(true);
 }
 
+namespace {
+
+constexpr const char* kDataErrorTitle = "Error";
+
+void reportMissingData(const String& item)
+{
+    String text = String("The game data could not be loaded: ") + item;
+    host::Display::messageBox(kDataErrorTitle, text.c_str());
+}
+
+// A missing archive item would read as an empty script and leave a game with
+// nothing on the screen.
+bool scriptIsThere(const String& script)
+{
+    if (!script.startsWith("+"))
+        return true;
+    ObjectRef<lang::ResourceItem> item(lang::ResourceFile::getItem(lang::ResourceFile::first, script.substring(1)));
+    return item.get() != nullptr;
+}
+
+} // namespace
+
+String GameCanvas2::missingData(DataLoader*)
+{
+    return String();
+}
+
 bool GameCanvas2::loadData()
 {
+    if (!scriptIsThere(scriptName)) {
+        reportMissingData(scriptName.startsWith("+") ? scriptName.substring(1) : scriptName);
+        return false;
+    }
     ObjectRef<DataLoader> loader(new DataLoader(String(dataDir), this, user));
     loadTotal = loader->countEntries(scriptName);
     if (!loader->load(scriptName))
@@ -398,6 +432,11 @@ bool GameCanvas2::loadData()
     spriteNames = loader->names;
 
     onDataLoaded(loader.get());
+    String missing = missingData(loader.get());
+    if (!missing.isEmpty()) {
+        reportMissingData(missing);
+        return false;
+    }
     return true;
 }
 

@@ -67,6 +67,11 @@ public:
     void drawSprites() override;
 
     virtual void onDataLoaded(DataLoader* loader);
+    // After the load: the name of the first item the game needs that did not
+    // load (a missing sprite, a picture without pixels), or the empty text.
+    virtual lang::String missingData(DataLoader* loader);
+    // Loads the data script; false, after one error box naming the item,
+    // when the script is not there or missingData names something.
     virtual bool loadData();
     // Null: the data loader makes the sprite itself by class name.
     virtual Sprite* createSprite(const lang::String& className, lang::ImageArray* images, lang::IntArray* params,

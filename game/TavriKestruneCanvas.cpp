@@ -4,6 +4,7 @@
 // sprites placed and kept in step with their records.
 #include "game/TavriKestruneCanvas.h"
 
+#include "engine/DataLoader.h"
 #include "engine/User.h"
 #include "game/CardInfo.h"
 #include "game/LayoutInfo.h"
@@ -11,6 +12,8 @@
 #include "game/TavriKestruneState.h"
 #include "host/Files.h"
 #include "lang/ByteArray.h"
+#include "lang/Enumeration.h"
+#include "lang/Hashtable.h"
 #include "lang/IntArray.h"
 #include "lang/Synchronized.h"
 #include "platform/AudioClip.h"
@@ -393,6 +396,43 @@ void TavriKestruneCanvas::onDataLoaded(DataLoader*)
     setMode(kModeMainMenu);
     setUpMainMenu();
     GameCanvas2::onDataLoaded(nullptr);
+}
+
+namespace {
+
+bool hasPixels(const lang::Image* image)
+{
+    return image && image->isLoaded();
+}
+
+} // namespace
+
+String TavriKestruneCanvas::missingData(DataLoader* loader)
+{
+    // Without the menu and the map no game can start.
+    for (const char* needed : { "MainMenuDialog", "MenuMapDialog" })
+        if (!getSprite(needed))
+            return String(needed);
+    if (!plainPrototype || !hasPixels(plainPrototype->image))
+        return String("icards");
+    if (!hasPixels(plainPrototype->backStrip))
+        return String("icardbacks");
+    if (!hasPixels(plainPrototype->face))
+        return String("icardface");
+    if (loader) {
+        ObjectRef<lang::Enumeration> keys(loader->images.keys());
+        while (keys->hasMoreElements()) {
+            auto* key = static_cast<String*>(keys->nextElement());
+            if (!hasPixels(static_cast<lang::Image*>(loader->images.get(key))))
+                return *key;
+        }
+    }
+    // Without a layout there is no level to play: say where they were sought.
+    if (layoutCount <= 0) {
+        std::string folder = host::Files::resolveInside(dataDir.c_str(), "layouts").value_or("layouts");
+        return String("no layouts were found in ") + folder.c_str();
+    }
+    return String();
 }
 
 // --- the mode machine ---

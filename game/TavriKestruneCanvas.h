@@ -77,6 +77,9 @@ public:
     void shutdown() override;
     void updateFrame() override;
     void onDataLoaded(DataLoader* loader) override;
+    // The dialogs nothing can start without, the card pictures and every
+    // picture of the main script must have loaded.
+    lang::String missingData(DataLoader* loader) override;
     void handleCommand(lang::Object* sender, const lang::String& command) override;
     bool mousePressed(lang::Event* e, lang::Object** target, lang::String& command) override;
     bool mouseMoved(lang::Event* e, lang::Object** target, lang::String& command) override;
