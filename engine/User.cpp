@@ -112,12 +112,28 @@ User::~User()
     m_scoreTables->release();
 }
 
+bool User::isValidGameName(const String& gameName)
+{
+    int length = gameName.length();
+    if (length < 1 || length > kMaxGameNameLength)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        auto c = static_cast<unsigned char>(gameName.c_str()[i]);
+        bool printable = (c >= 0x20 && c < 0x7F) || c >= 0xA0;
+        if (!printable || c == '\\')
+            return false;
+    }
+    return true;
+}
+
 void User::open(const String& gameName)
 {
     m_key.reset();
-    std::string storeKey = kStoreKeyPrefix + toStd(gameName);
-    if (Registry::current().createKey(storeKey))
-        m_key = storeKey;
+    if (isValidGameName(gameName)) {
+        std::string storeKey = kStoreKeyPrefix + toStd(gameName);
+        if (Registry::current().createKey(storeKey))
+            m_key = storeKey;
+    }
     m_credits = getInt(UserValues::kCredits, UserValues::kCreditsDefault);
     loadScores();
 }

@@ -55,8 +55,15 @@ public:
     User(const User&) = delete;
     User& operator=(const User&) = delete;
 
+    // The longest game name a store key is built from.
+    static constexpr int kMaxGameNameLength = 64;
+    // Whether a game name can name the store's key: 1 to kMaxGameNameLength
+    // printable characters and no backslash (which would name another key).
+    static bool isValidGameName(const lang::String& gameName);
+
     // Opens (or creates) the store's key for the game, reads the credit
-    // counter and the score tables.
+    // counter and the score tables. A name that isValidGameName refuses
+    // opens nothing: the store stays closed.
     virtual void open(const lang::String& gameName);
 
     // A stored integer gives its number, a text of up to 19 characters its

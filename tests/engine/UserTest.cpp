@@ -418,3 +418,35 @@ TEST_F(UserTest, AClosedOrUnusableStoreReadsDefaultsAndWritesNothing)
     EXPECT_EQ(names.length, 0);
     unusable->resetCredits();
 }
+
+// The game name from the archive names the store's key: a damaged one (empty,
+// too long, with control bytes or a backslash that names another key) opens
+// no key at all rather than some other key.
+TEST_F(UserTest, OnlyAValidGameNameOpensAKey)
+{
+    struct Case {
+        std::string name;
+        bool valid;
+    } cases[] = {
+        { "TestGame", true },
+        { "Tavri Kestrune", true },
+        { std::string(User::kMaxGameNameLength, 'g'), true },
+        { "Caf\xe9", true },
+        { "", false },
+        { std::string(User::kMaxGameNameLength + 1, 'g'), false },
+        { "Test\x01Game", false },
+        { "Test\x7fGame", false },
+        { "TestGame\\Other", false },
+        { "..\\..\\Other", false },
+        { "Test\nGame", false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(User::isValidGameName(lang::String(c.name.c_str())), c.valid) << c.name;
+        ObjectRef<User> opened(new User());
+        opened->open(lang::String(c.name.c_str()));
+        opened->setInt("probe", 5);
+        EXPECT_EQ(opened->getInt("probe", 7), c.valid ? 5 : 7) << c.name;
+    }
+    EXPECT_FALSE(Registry::current().keyExists("Software\\Quillmoor\\TestGame\\Other"));
+    EXPECT_FALSE(Registry::current().keyExists("Other"));
+}
