@@ -141,7 +141,9 @@ void NumberSprite::measure()
         units += (units - 6) / 6 + kFullGlyph;
         if (value % 100 != 0) {
             units += 1;
-            if (value < 10)
+            // Below one unit a leading zero digit joins the cents; a debt
+            // measures by its amount, as it is drawn.
+            if (magnitude < 10)
                 units += kFullGlyph;
         } else if (value != 0) {
             units -= 4;
@@ -255,7 +257,8 @@ void NumberSprite::drawDigits(lang::Graphics* g)
             if (glyphWidth % 2 != 0)
                 pen += 1;
         }
-    } while (rest > 0 || (money && count < 3 && value > 0) || count < minDigits);
+    // Money shows two digits of cents, for a debt as for a credit.
+    } while (rest > 0 || (money && count < 3 && value != 0) || count < minDigits);
     if (money)
         drawFullGlyph(g, kCurrencyGlyph, &pen);
     if (value < 0 && !plain)

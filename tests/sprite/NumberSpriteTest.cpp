@@ -128,6 +128,12 @@ TEST(NumberSprite, GlyphsOfEachModeWithPointAndComma)
         { NumberSprite::kMoney, 5, "$.05" },
         { NumberSprite::kMoney, 50, "$.50" },
         { NumberSprite::kMoney, 0, "$0" },
+        // A debt keeps its cents and measures what it draws.
+        { NumberSprite::kMoney, -123456, "-$1,234.56" },
+        { NumberSprite::kMoney, -123, "-$1.23" },
+        { NumberSprite::kMoney, -50, "-$.50" },
+        { NumberSprite::kMoney, -5, "-$.05" },
+        { NumberSprite::kMoney, -12300, "-$123" },
         { NumberSprite::kTime, 3725, "1:02:05" },
         { NumberSprite::kTime, 3600, "1:00:00" },
         { NumberSprite::kTime, 65, "1:05" },
