@@ -292,7 +292,9 @@ void GameCanvas2::updateSprite(SpriteBase* sprite)
     if (!sprite->update(frameCounter, &dirtyScratch, &dirtyRegion))
         return;
     const Rectangle& r = dirtyScratch;
-    bool meetsCanvas = r.x + r.width > 0 && r.x < clientSize.width && r.y + r.height > 0 && r.y < clientSize.height;
+    // Sizes come from scripts: the far edges are taken in 64 bits.
+    bool meetsCanvas = int64_t { r.x } + r.width > 0 && r.x < clientSize.width && int64_t { r.y } + r.height > 0
+        && r.y < clientSize.height;
     if (!meetsCanvas)
         return;
     dirty.store(true);

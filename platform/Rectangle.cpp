@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace lang {
 
@@ -58,10 +59,13 @@ void Rectangle::translate(int dx, int dy)
 
 void Rectangle::add(const Rectangle& other)
 {
+    // A box too wide for an int keeps the widest size it can hold rather
+    // than wrapping round to an empty one.
+    constexpr int64_t kWidest = std::numeric_limits<int>::max();
     int nx = std::min(x, other.x);
     int ny = std::min(y, other.y);
-    width = static_cast<int>(std::max(right(*this), right(other)) - nx);
-    height = static_cast<int>(std::max(bottom(*this), bottom(other)) - ny);
+    width = static_cast<int>(std::min(std::max(right(*this), right(other)) - nx, kWidest));
+    height = static_cast<int>(std::min(std::max(bottom(*this), bottom(other)) - ny, kWidest));
     x = nx;
     y = ny;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,25 @@ constexpr int kDegreesPerTurn = 360;
 // Column angles are computed in tenths of a step.
 constexpr int kAngleScale = 10;
 constexpr char kMaskSeparator = '|';
+
+// A size held inside 0..INT_MAX.
+int clampToInt(int64_t size)
+{
+    return static_cast<int>(std::clamp<int64_t>(size, 0, std::numeric_limits<int>::max()));
+}
+
+// The position moved forward or back by an offset, wrapping as 32-bit
+// coordinates do, so that moving back by the same offset gives the position
+// again whatever numbers a script gave.
+int offsetBy(int position, int offset)
+{
+    return static_cast<int>(static_cast<uint32_t>(position) + static_cast<uint32_t>(offset));
+}
+
+int offsetBack(int position, int offset)
+{
+    return static_cast<int>(static_cast<uint32_t>(position) - static_cast<uint32_t>(offset));
+}
 
 } // namespace
 
@@ -29,8 +49,10 @@ lang::Image* WaveSprite::padImage(lang::Image* source, int left, int top, int ri
 {
     const int sourceWidth = source->getWidth();
     const int sourceHeight = source->getHeight();
-    const int paddedWidth = std::max(0, sourceWidth + left + right);
-    const int paddedHeight = std::max(0, sourceHeight + top + bottom);
+    // Paddings come from scripts: the sizes are summed in 64 bits, and one
+    // that no image can have leaves the padded image empty.
+    const int paddedWidth = clampToInt(int64_t { sourceWidth } + left + right);
+    const int paddedHeight = clampToInt(int64_t { sourceHeight } + top + bottom);
     auto* padded = new lang::Image(paddedWidth, paddedHeight, 1, false);
     padded->setTransparent(true);
     const uint32_t* from = source->getPixels();
@@ -110,17 +132,17 @@ bool WaveSprite::setParams(lang::ImageArray* images, lang::IntArray* numbers)
 
 void WaveSprite::setLocation(int newX, int newY)
 {
-    Sprite::setLocation(newX - margin, newY - amplitude);
+    Sprite::setLocation(offsetBack(newX, margin), offsetBack(newY, amplitude));
 }
 
 int WaveSprite::getX()
 {
-    return x + margin;
+    return offsetBy(x, margin);
 }
 
 int WaveSprite::getY()
 {
-    return y + amplitude;
+    return offsetBy(y, amplitude);
 }
 
 void WaveSprite::reloadImage()

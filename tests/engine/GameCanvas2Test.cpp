@@ -17,6 +17,7 @@
 #include "platform/Region.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/DialogSprite.h"
+#include "sprite/RectSprite.h"
 #include "sprite/Sprite.h"
 #include "support/ArchiveFixture.h"
 #include "support/CanvasFixtures.h"
@@ -631,6 +632,37 @@ TEST(GameCanvas2Lifetime, ReleasingARunningCanvasStopsItsThreadsBeforeItsDisplay
     ASSERT_EQ(canvas->referenceCount(), 1);
     canvas->release();
     EXPECT_EQ(sprite->referenceCount(), 1);
+}
+
+TEST(GameCanvas2Painting, AChangeOfASpriteAsWideAsAnyNumberMarksTheCanvasDirty)
+{
+    // Edges of script numbers are taken in 64 bits: x + width neither
+    // overflows nor wraps round to a rectangle left of the canvas.
+    struct Case {
+        const char* what;
+        std::function<void(RectSprite&)> change;
+    };
+    const Case cases[] = {
+        { "shown at x = 10", [](RectSprite& s) { s.setLocationQuiet(10, 10); s.setVisible(true); } },
+        { "moved from x = 0 to 10", [](RectSprite& s) { s.setVisible(true); s.update(0, nullptr, nullptr); s.setLocation(10, 10); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectRef<ProbeCanvas> canvas(new ProbeCanvas());
+        canvas->installDisplayList();
+        canvas->clientSize.width = 200;
+        canvas->clientSize.height = 100;
+        ObjectRef<RectSprite> wide(new RectSprite());
+        ObjectRef<lang::IntArray> line(new lang::IntArray(6));
+        const int numbers[] = { 0, 0, 2147483647, 10, int(0xFF00FF00u), 0 };
+        std::copy(std::begin(numbers), std::end(numbers), line->data);
+        wide->setParams(nullptr, line.get());
+        canvas->addSprite("wide", wide.get(), -1);
+        c.change(*wide);
+        canvas->updateFrame();
+        EXPECT_TRUE(canvas->dirty.load());
+        EXPECT_GT(canvas->dirtyRect.width, 0);
+    }
 }
 
 TEST(GameCanvas2Data, LoadDataInstallsTheScriptsTablesAndDisplayList)

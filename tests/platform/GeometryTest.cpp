@@ -64,6 +64,10 @@ TEST(Rectangle, AddMakesTheBoundingBox)
         { { 0, 0, 10, 10 }, { 5, 5, 10, 10 }, { 0, 0, 15, 15 } },
         { { 0, 0, 10, 10 }, { 2, 2, 2, 2 }, { 0, 0, 10, 10 } },
         { { -10, 5, 5, 5 }, { 20, -5, 5, 5 }, { -10, -5, 35, 15 } },
+        // A box wider than any int keeps the widest size instead of wrapping
+        // round to a negative one.
+        { { 0, 0, INT_MAX, 10 }, { 10, 0, INT_MAX, 10 }, { 0, 0, INT_MAX, 10 } },
+        { { INT_MIN, INT_MIN, 10, 10 }, { 0, 0, INT_MAX, INT_MAX }, { INT_MIN, INT_MIN, INT_MAX, INT_MAX } },
     };
     for (const Case& c : cases) {
         Rectangle r = make(c.first);

@@ -7,6 +7,7 @@
 #include "lang/IntArray.h"
 #include "lang/Synchronized.h"
 #include "platform/Image.h"
+#include "platform/Region.h"
 #include "support/ArchiveFixture.h"
 #include "support/ImageFixtures.h"
 #include "support/SpriteFixtures.h"
@@ -197,4 +198,29 @@ TEST(WaveSpriteTest, ReloadStartsAgainOnAFreshPicture)
     EXPECT_EQ(wave->getX(), 40);
     flushDirty(*wave, 3);
     EXPECT_EQ(wave->phase, 10);
+}
+
+TEST(WaveSpriteTest, AmplitudesBeyondAnyPictureLeaveItEmptyAndKeepThePlace)
+{
+    // Numbers from a script may be anything: a padding no image can have
+    // gives an empty picture, and the unpadded position reads back as given.
+    struct Case {
+        int x, y, amplitude;
+    };
+    const Case cases[] = {
+        { 5, 7, 2000000000 },
+        { 5, -2000000000, 2000000000 },
+        { -2147483647 - 1, 2147483647, -2147483647 - 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amplitude);
+        ObjectRef<Image> picture(countingPicture(4, 3));
+        ObjectRef<WaveSprite> wave(waveOf(picture.get(), { c.x, c.y, c.amplitude }));
+        EXPECT_FALSE(wave->image && wave->image->isLoaded());
+        EXPECT_EQ(wave->getX(), c.x);
+        EXPECT_EQ(wave->getY(), c.y);
+        lang::Rectangle dirty;
+        lang::Region region;
+        wave->update(0, &dirty, &region);
+    }
 }
