@@ -129,7 +129,7 @@ int AnimateSprite::getNextX()
     if (moveSteps == 1)
         return targetX;
     if (moveSteps > 1)
-        return x + (targetX - x) / moveSteps;
+        return nextStep(x, targetX, moveSteps);
     return x;
 }
 
@@ -138,7 +138,7 @@ int AnimateSprite::getNextY()
     if (moveSteps == 1)
         return targetY;
     if (moveSteps > 1)
-        return y + (targetY - y) / moveSteps;
+        return nextStep(y, targetY, moveSteps);
     return y;
 }
 
@@ -299,33 +299,44 @@ bool AnimateSprite::isOpaqueAt(int px, int py)
 
 void AnimateSprite::advanceFrame()
 {
-    // A range of less than one cell (first > last) would divide by zero.
-    const int span = std::max(lastFrame - firstFrame + 1, 1);
-    int next = frame + step;
-    if (next > lastFrame) {
+    // Cells and steps come from scripts: the arithmetic is done in 64 bits,
+    // and a range of less than one cell (first > last) would divide by zero.
+    const int64_t first = firstFrame;
+    const int64_t last = lastFrame;
+    const int64_t span = std::max<int64_t>(last - first + 1, 1);
+    int64_t stride = step;
+    int64_t next = int64_t { frame } + stride;
+    if (next > last) {
         if (pingPong) {
             // The end cell is shown for a second advance.
-            next -= step;
-            step = -step;
+            next -= stride;
+            stride = -stride;
         } else if (looping) {
-            next = (next - firstFrame) % span + firstFrame;
+            next = (next - first) % span + first;
         } else {
-            next -= step;
-            step = 0;
+            next -= stride;
+            stride = 0;
         }
     }
-    if (next < firstFrame) {
+    if (next < first) {
         if (pingPong) {
-            next -= step;
-            step = -step;
+            next -= stride;
+            stride = -stride;
         } else if (looping) {
             next += span;
         } else {
-            next -= step;
-            step = 0;
+            next -= stride;
+            stride = 0;
         }
     }
-    setFrame(next);
+    step = clampToInt(stride);
+    setFrame(clampToInt(next));
+}
+
+int AnimateSprite::nextStep(int from, int to, int steps)
+{
+    // Between from and to, so it always fits.
+    return static_cast<int>(from + (int64_t { to } - from) / steps);
 }
 
 bool AnimateSprite::stepMotion(int startAlpha)
@@ -338,10 +349,10 @@ bool AnimateSprite::stepMotion(int startAlpha)
     } else if (moveSteps > 1) {
         // Each step covers the remaining distance over the remaining steps,
         // so the glide lands exactly on its last step.
-        const int dx = (targetX - x) / moveSteps;
-        const int dy = (targetY - y) / moveSteps;
-        x += dx;
-        y += dy;
+        const int nextX = nextStep(x, targetX, moveSteps);
+        const int nextY = nextStep(y, targetY, moveSteps);
+        x = nextX;
+        y = nextY;
         --moveSteps;
         running = true;
     }
@@ -351,7 +362,7 @@ bool AnimateSprite::stepMotion(int startAlpha)
         fadeSteps = 0;
     } else if (fadeSteps > 1) {
         if (effects)
-            effects->alphaScale = startAlpha + (targetAlpha - startAlpha) / fadeSteps;
+            effects->alphaScale = nextStep(startAlpha, targetAlpha, fadeSteps);
         --fadeSteps;
         running = true;
     }
@@ -381,7 +392,7 @@ bool AnimateSprite::update(int frameNo, lang::Rectangle* dirtyOut, lang::Region*
 
     // A period of 0 (delay and extra delay cancelling out) advances every
     // frame rather than dividing by zero.
-    const int period = frameDelay + extraDelay;
+    const int64_t period = int64_t { frameDelay } + extraDelay;
     const bool advanceDue = step != 0 && (frameDelay == 0 || period == 0 || phase % period == 0);
     const bool changed = advanceDue || x != targetX || y != targetY || startAlpha != targetAlpha || moveSteps > 0
         || fadeSteps > 0;

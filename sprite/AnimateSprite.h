@@ -98,5 +98,8 @@ private:
     void advanceFrame();
     // One glide and fade step; true while either still has steps to go.
     bool stepMotion(int startAlpha);
+    // One step of steps (at least 2) from `from` toward `to`: the remaining
+    // distance over the remaining steps, truncated toward zero.
+    static int nextStep(int from, int to, int steps);
     void notifyEnd();
 };

@@ -250,7 +250,7 @@ void FancyContainer::paintDirect(lang::Graphics* g)
     int originX = 0;
     int originY = 0;
     copy->getTranslation(&originX, &originY);
-    clipRegion->translate(-originX, -originY);
+    clipRegion->translate(clampToInt(-int64_t { originX }), clampToInt(-int64_t { originY }));
     {
         lang::Synchronized guard(children);
         paintChildren(copy.get(), clipRegion.get());

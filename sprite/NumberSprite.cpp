@@ -167,13 +167,15 @@ int NumberSprite::pixelWidth() const
     int64_t pixels = (int64_t { width } * halfGlyphs + 1) / 2;
     if (halfGlyphs >= 4)
         pixels -= int64_t { halfGlyphs - 2 } * spacing / 2;
-    return static_cast<int>(pixels);
+    return clampToInt(pixels);
 }
 
 lang::Rectangle* NumberSprite::getBounds()
 {
-    const int pixels = pixelWidth();
-    int left = 0;
+    // Positions and spacing come from scripts: edges are worked out in 64
+    // bits and held inside the int range.
+    const int64_t pixels = pixelWidth();
+    int64_t left = 0;
     switch (alignment) {
     case 0:
         left = x;
@@ -187,13 +189,13 @@ lang::Rectangle* NumberSprite::getBounds()
     default:
         return &bounds;
     }
-    bounds = lang::Rectangle(left, y, pixels, height);
+    bounds = lang::Rectangle(clampToInt(left), y, static_cast<int>(pixels), height);
     return &bounds;
 }
 
-bool NumberSprite::rightEnd(int* pen) const
+bool NumberSprite::rightEnd(int64_t* pen) const
 {
-    const int pixels = pixelWidth();
+    const int64_t pixels = pixelWidth();
     switch (alignment) {
     case 0:
         *pen = x + pixels;
@@ -209,15 +211,15 @@ bool NumberSprite::rightEnd(int* pen) const
     }
 }
 
-void NumberSprite::drawGlyphPart(lang::Graphics* g, int glyph, int left, int boxWidth)
+void NumberSprite::drawGlyphPart(lang::Graphics* g, int glyph, int64_t left, int boxWidth)
 {
     lang::ObjectRef<lang::Graphics> cell(g->create());
-    cell->clipRect(left, y, boxWidth, height);
-    drawWithEffects(cell.get(), image, left - glyph * width, y);
+    cell->clipRect(clampToInt(left), y, boxWidth, height);
+    drawWithEffects(cell.get(), image, clampToInt(left - int64_t { glyph } * width), y);
     cell->dispose();
 }
 
-void NumberSprite::drawFullGlyph(lang::Graphics* g, int glyph, int* pen)
+void NumberSprite::drawFullGlyph(lang::Graphics* g, int glyph, int64_t* pen)
 {
     *pen -= width;
     drawGlyphPart(g, glyph, *pen, width);
@@ -226,7 +228,7 @@ void NumberSprite::drawFullGlyph(lang::Graphics* g, int glyph, int* pen)
 
 void NumberSprite::drawDigits(lang::Graphics* g)
 {
-    int pen = 0;
+    int64_t pen = 0;
     if (!rightEnd(&pen))
         return;
     const int glyphWidth = width;
@@ -247,13 +249,13 @@ void NumberSprite::drawDigits(lang::Graphics* g)
         } else if (money && count == 2) {
             pen -= glyphWidth / 2;
             drawGlyphPart(g, decimalGlyph, pen, glyphWidth / 2);
-            pen += (spacing + 1) / 2;
+            pen += (int64_t { spacing } + 1) / 2;
             count = 3;
         } else if (count % 3 == 0 && (rest > 0 || count < minDigits) && !plain) {
             pen -= (glyphWidth + 1) / 2;
             if (thousandsGlyph >= 0)
                 drawGlyphPart(g, thousandsGlyph, pen, glyphWidth / 2);
-            pen += (spacing + 1) / 2;
+            pen += (int64_t { spacing } + 1) / 2;
             if (glyphWidth % 2 != 0)
                 pen += 1;
         }

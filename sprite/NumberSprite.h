@@ -3,6 +3,8 @@
 // separators of the user's locale.
 #pragma once
 
+#include <cstdint>
+
 #include "sprite/AnimateSprite.h"
 
 class NumberSprite : public AnimateSprite {
@@ -77,11 +79,11 @@ public:
 private:
     void measure();
     // The pen's start on the right for the alignment; false for an unknown one.
-    bool rightEnd(int* pen) const;
+    bool rightEnd(int64_t* pen) const;
     void drawDigits(lang::Graphics* g);
     // One glyph's cell drawn with its right edge at the pen, which moves
     // left by the cell and then right by the spacing.
-    void drawFullGlyph(lang::Graphics* g, int glyph, int* pen);
+    void drawFullGlyph(lang::Graphics* g, int glyph, int64_t* pen);
     // The left `boxWidth` pixels of a glyph's cell drawn from `left`.
-    void drawGlyphPart(lang::Graphics* g, int glyph, int left, int boxWidth);
+    void drawGlyphPart(lang::Graphics* g, int glyph, int64_t left, int boxWidth);
 };

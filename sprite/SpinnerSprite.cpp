@@ -75,8 +75,9 @@ bool SpinnerSprite::update(int frame, lang::Rectangle* dirtyOut, lang::Region* d
             angle -= kFullTurn;
         else if (angle < 0)
             angle += kFullTurn;
-        setLocation(static_cast<int>(centreX + radius * std::cos(angle)) - width / 2,
-            static_cast<int>(centreY + kVerticalRadiusFactor * radius * std::sin(angle)) - height / 2);
+        // Orbits come from scripts: the point is held inside the int range.
+        setLocation(clampToInt(int64_t { clampToInt(centreX + radius * std::cos(angle)) } - width / 2),
+            clampToInt(int64_t { clampToInt(centreY + kVerticalRadiusFactor * radius * std::sin(angle)) } - height / 2));
     }
     return Sprite::update(frame, dirtyOut, dirtyRegion);
 }

@@ -11,7 +11,10 @@
 #include "platform/Image.h"
 #include "platform/Region.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -39,6 +42,18 @@ int Sprite::numberAt(lang::IntArray* numbers, int index)
     if (!numbers || index < 0 || index >= numbers->length)
         return 0;
     return numbers->data[index];
+}
+
+int Sprite::clampToInt(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int Sprite::clampToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp<double>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int Sprite::numberCount(lang::IntArray* numbers)
@@ -400,9 +415,9 @@ int Sprite::alignedLeft(int x, int textWidth, int alignment)
 {
     switch (alignment) {
     case kAlignCenter:
-        return x - textWidth / 2;
+        return clampToInt(int64_t { x } - textWidth / 2);
     case kAlignRight:
-        return x - textWidth;
+        return clampToInt(int64_t { x } - textWidth);
     default:
         return x;
     }

@@ -8,6 +8,7 @@
 #include "sprite/SpriteBase.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace lang {
 class FancyHelper;
@@ -74,6 +75,10 @@ public:
     // How many numbers the line has (0 for null).
     static int numberCount(lang::IntArray* numbers);
     static lang::Image* imageAt(lang::ImageArray* images, int index);
+    // Coordinates and counts worked out from script numbers are computed
+    // wider and held inside the int range here (NaN gives 0).
+    static int clampToInt(int64_t value);
+    static int clampToInt(double value);
     // The dirty-rectangle merge: an empty target (width 0) becomes `area`;
     // an empty `area` is ignored; a target of height 0 is replaced.
     static void mergeDirty(lang::Rectangle& target, const lang::Rectangle& area);

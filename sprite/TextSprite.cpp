@@ -118,8 +118,9 @@ int TextSprite::leftEdge() const
 
 lang::Rectangle* TextSprite::getBounds()
 {
-    int boundsWidth = width + (caretShowing() ? caretWidth : 0);
-    bounds = lang::Rectangle(leftEdge(), y - height + kHeightMargin, boundsWidth, height);
+    // The position comes from a script: edges are held inside the int range.
+    int boundsWidth = clampToInt(int64_t { width } + (caretShowing() ? caretWidth : 0));
+    bounds = lang::Rectangle(leftEdge(), clampToInt(int64_t { y } - height + kHeightMargin), boundsWidth, height);
     return &bounds;
 }
 
@@ -231,11 +232,11 @@ bool TextSprite::renderGlyphs(lang::Image* picture)
 void TextSprite::drawText(lang::Graphics* g, int left)
 {
     if (image) {
-        g->drawImage(image, left, y - metrics->getHeight());
+        g->drawImage(image, left, clampToInt(int64_t { y } - metrics->getHeight()));
         return;
     }
     g->setColor(textColor);
-    g->drawString(text, left + 1, y - metrics->getDescent() + 1);
+    g->drawString(text, clampToInt(int64_t { left } + 1), clampToInt(int64_t { y } - metrics->getDescent() + 1));
 }
 
 void TextSprite::paint(lang::Graphics* g)
@@ -256,7 +257,8 @@ void TextSprite::paint(lang::Graphics* g)
             static constexpr int kOutlineOffsets[4][2] = { { 2, 2 }, { 0, 2 }, { 2, 0 }, { 0, 0 } };
             g->setColor(secondColor);
             for (const auto& offset : kOutlineOffsets)
-                g->drawString(text, left + offset[0], y - descent + offset[1]);
+                g->drawString(text, clampToInt(int64_t { left } + offset[0]),
+                    clampToInt(int64_t { y } - descent + offset[1]));
         } else if (background) {
             lang::Rectangle* box = getBounds();
             g->setColor(secondColor);
@@ -266,6 +268,6 @@ void TextSprite::paint(lang::Graphics* g)
     }
     if (caretShowing()) {
         g->setColor(textColor);
-        g->drawString(lang::String("|"), left + width - 3, y - descent);
+        g->drawString(lang::String("|"), clampToInt(int64_t { left } + width - 3), clampToInt(int64_t { y } - descent));
     }
 }
