@@ -1,7 +1,7 @@
-// Presenting: the SDL side of a top-level window (window, renderer and
-// streaming texture), the pixel buffer the layers above draw into, the
-// present boxes staged from it and shown by one coalesced request, and full
-// screen.
+// Presenting: the pixel buffer the layers above draw into, and how the
+// boxes presented from it reach the screen in one coalesced request: at 1:1
+// through the window surface when windowed, through a renderer and one
+// streaming texture when full screen scales the picture; full screen itself.
 #include "host/DisplayTable.h"
 
 #include <SDL.h>
@@ -17,34 +17,114 @@ using namespace display;
 
 // More boxes than this waiting for one present are merged into their bounds.
 constexpr size_t kMaxPresentBoxes = 32;
-void renderTexture(Window* top)
+
+// Copies a box of rows between two 32-bit pictures of the same layout.
+void copyRows(uint32_t* target, int targetStride, const uint32_t* source, int sourceStride, const Box& box)
 {
+    for (int row = box.y; row < box.y + box.height; ++row)
+        std::memcpy(target + static_cast<size_t>(row) * targetStride + box.x,
+            source + static_cast<size_t>(row) * sourceStride + box.x, static_cast<size_t>(box.width) * 4);
+}
+
+// Our pixels are 0xAARRGGBB words; a window surface of either 32-bit RGB
+// layout takes them byte for byte, any other through SDL's conversion.
+bool sameLayout(const SDL_Surface* surface)
+{
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// With the state lock held: the box of the buffer into the window surface.
+void copyToSurface(Window* top, const Box& box)
+{
+    SDL_Surface* surface = top->surface;
+    Box inside = intersect(box, { 0, 0, surface->w, surface->h });
+    if (inside.isEmpty())
+        return;
+    if (sameLayout(surface)) {
+        copyRows(static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, top->pixels.get(), top->bufferWidth, inside);
+        return;
+    }
+    const uint32_t* source = top->pixels.get() + static_cast<size_t>(inside.y) * top->bufferWidth + inside.x;
+    auto* target = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(inside.y) * surface->pitch
+        + static_cast<size_t>(inside.x) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(inside.width, inside.height, SDL_PIXELFORMAT_ARGB8888, source, top->bufferWidth * 4,
+        surface->format->format, target, surface->pitch);
+}
+
+// Window thread, state lock held. Windowed, the buffer is shown at 1:1
+// through the window surface, which the drawing threads copy into directly;
+// SDL may replace that surface whenever the window changes, so it is fetched
+// anew before each showing, and a new one (whose pixels are unknown) gets the
+// whole tree repainted. Answers whether that repaint is due.
+bool showThroughSurface(Window* top)
+{
+    SDL_Surface* previous = top->surface;
+    const int previousWidth = top->surfaceWidth;
+    const int previousHeight = top->surfaceHeight;
+    fetchSurface(top);
+    SDL_Surface* current = top->surface;
+    bool replaced = current != previous || (current && (current->w != previousWidth || current->h != previousHeight));
+    if (!current) {
+        top->presentBoxes.clear();
+        return false;
+    }
+    if (replaced) {
+        top->presentBoxes.clear();
+        invalidateTree(top, true);
+        return true;
+    }
+    std::vector<SDL_Rect> rects;
+    rects.reserve(top->presentBoxes.size());
+    for (const Box& box : top->presentBoxes) {
+        Box inside = intersect(box, { 0, 0, current->w, current->h });
+        if (!inside.isEmpty())
+            rects.push_back({ inside.x, inside.y, inside.width, inside.height });
+    }
+    top->presentBoxes.clear();
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(top->sdlWindow, rects.data(), static_cast<int>(rects.size()));
+    return false;
+}
+
+// Window thread, state lock held. Scaled (full screen), the staged boxes'
+// rows go up into the streaming texture, which the renderer draws scaled
+// to the window.
+void showThroughRenderer(Window* top)
+{
+    for (const Box& box : top->presentBoxes) {
+        SDL_Rect rect { box.x, box.y, box.width, box.height };
+        const uint32_t* source = top->staged.data() + static_cast<size_t>(box.y) * top->bufferWidth + box.x;
+        SDL_UpdateTexture(top->texture, &rect, source, top->bufferWidth * 4);
+    }
+    top->presentBoxes.clear();
     SDL_SetRenderDrawColor(top->renderer, 0, 0, 0, 255);
     SDL_RenderClear(top->renderer);
     SDL_RenderCopy(top->renderer, top->texture, nullptr, nullptr);
 }
 
-// Window thread: uploads the staged boxes and shows the picture.
+// Window thread: shows the boxes presented since the last showing.
 void presentNow(WindowId id)
 {
     State& s = state();
     SDL_Renderer* renderer = nullptr;
+    bool repaint = false;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         Window* top = find(id);
-        if (!top || !top->renderer)
+        if (!top || !top->sdlWindow)
             return;
         top->presentPosted = false;
-        for (const Box& box : top->presentBoxes) {
-            SDL_Rect rect { box.x, box.y, box.width, box.height };
-            const uint32_t* source = top->staged.data() + static_cast<size_t>(box.y) * top->bufferWidth + box.x;
-            SDL_UpdateTexture(top->texture, &rect, source, top->bufferWidth * 4);
+        if (top->renderer) {
+            showThroughRenderer(top);
+            renderer = top->renderer;
+        } else {
+            repaint = showThroughSurface(top);
         }
-        top->presentBoxes.clear();
-        renderTexture(top);
-        renderer = top->renderer;
     }
-    SDL_RenderPresent(renderer);
+    if (renderer)
+        SDL_RenderPresent(renderer);
+    if (repaint)
+        postPaint();
 }
 
 // The system sizes a resizable window from its bottom-right corner.
@@ -63,16 +143,56 @@ SDL_HitTestResult hitTestGrip(SDL_Window* sdlWindow, const SDL_Point* point, voi
 
 namespace display {
 
-void destroySdlParts(Window* window)
+void forgetSurface(Window* window)
 {
+    window->surface = nullptr;
+    window->surfaceWidth = window->surfaceHeight = 0;
+}
+
+void fetchSurface(Window* window)
+{
+    SDL_Surface* surface = window->renderer ? nullptr : SDL_GetWindowSurface(window->sdlWindow);
+    window->surface = surface;
+    window->surfaceWidth = surface ? surface->w : 0;
+    window->surfaceHeight = surface ? surface->h : 0;
+}
+
+// A renderer and one streaming texture of the buffer's size, drawn scaled
+// to the window with the picture's proportions kept; SDL turns the pointer's
+// coordinates back into picture coordinates. SDL's software renderer draws
+// into the window surface, so the window never has to be remade for GL.
+bool startScaling(Window* window)
+{
+    forgetSurface(window);
+    window->renderer = SDL_CreateRenderer(window->sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!window->renderer)
+        return false;
+    window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        window->bufferWidth, window->bufferHeight);
+    if (!window->texture) {
+        stopScaling(window);
+        return false;
+    }
+    SDL_RenderSetLogicalSize(window->renderer, window->bufferWidth, window->bufferHeight);
+    return true;
+}
+
+void stopScaling(Window* window)
+{
+    forgetSurface(window);
     if (window->texture)
         SDL_DestroyTexture(window->texture);
     if (window->renderer)
         SDL_DestroyRenderer(window->renderer);
-    if (window->sdlWindow)
-        SDL_DestroyWindow(window->sdlWindow);
     window->texture = nullptr;
     window->renderer = nullptr;
+}
+
+void destroySdlParts(Window* window)
+{
+    stopScaling(window);
+    if (window->sdlWindow)
+        SDL_DestroyWindow(window->sdlWindow);
     window->sdlWindow = nullptr;
 }
 
@@ -92,17 +212,6 @@ bool makeTopLevel(Window* window, const CreateParams& params)
     window->sdlWindow = SDL_CreateWindow("", params.x, params.y, width, height, flags);
     if (!window->sdlWindow)
         return false;
-    window->renderer = SDL_CreateRenderer(window->sdlWindow, -1, 0);
-    if (!window->renderer)
-        window->renderer = SDL_CreateRenderer(window->sdlWindow, -1, SDL_RENDERER_SOFTWARE);
-    if (!window->renderer)
-        return false;
-    window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!window->texture)
-        return false;
-    // The picture keeps its size; SDL scales it to the window and turns the
-    // pointer's coordinates back into picture coordinates.
-    SDL_RenderSetLogicalSize(window->renderer, width, height);
     if (params.resizable && params.resizeGrip > 0) {
         window->resizeGrip = params.resizeGrip;
         SDL_SetWindowHitTest(window->sdlWindow, hitTestGrip, window);
@@ -115,6 +224,9 @@ bool makeTopLevel(Window* window, const CreateParams& params)
     window->fullScreen = params.fullScreen;
     window->bounds.width = params.width;
     window->bounds.height = params.height;
+    if (params.fullScreen)
+        return startScaling(window);
+    fetchSurface(window);
     return true;
 }
 
@@ -138,6 +250,7 @@ bool Display::setFullScreen(WindowId window, bool on)
         sdlWindow = record->sdlWindow;
         width = record->bufferWidth;
         height = record->bufferHeight;
+        forgetSurface(record);
     }
     if (on && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MAXIMIZED))
         SDL_RestoreWindow(sdlWindow);
@@ -148,19 +261,34 @@ bool Display::setFullScreen(WindowId window, bool on)
         SDL_RestoreWindow(sdlWindow);
         SDL_SetWindowSize(sdlWindow, width, height);
     }
+    bool scaled = true;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         if (Window* record = find(window)) {
-            record->fullScreen = on;
-            record->bounds.width = width;
-            record->bounds.height = height;
             if (on)
-                record->bounds.x = record->bounds.y = 0;
+                scaled = record->renderer || startScaling(record);
+            else
+                stopScaling(record);
+            if (!record->renderer)
+                fetchSurface(record);
+            if (scaled) {
+                record->fullScreen = on;
+                record->bounds.width = width;
+                record->bounds.height = height;
+                if (on)
+                    record->bounds.x = record->bounds.y = 0;
+            }
             invalidateTree(record, true);
         }
     }
+    if (!scaled) {
+        // Without a way to scale, the picture stays in a window.
+        SDL_SetWindowFullscreen(sdlWindow, 0);
+        SDL_SetWindowAlwaysOnTop(sdlWindow, SDL_FALSE);
+        SDL_SetWindowSize(sdlWindow, width, height);
+    }
     postPaint();
-    return true;
+    return scaled;
 }
 
 PixelBuffer Display::pixels(WindowId window)
@@ -193,10 +321,12 @@ void Display::present(WindowId window, const Box* boxes, int count)
             Box box = intersect(boxes[i], whole);
             if (box.isEmpty())
                 continue;
-            for (int row = box.y; row < box.y + box.height; ++row) {
-                size_t offset = static_cast<size_t>(row) * top->bufferWidth + box.x;
-                std::memcpy(top->staged.data() + offset, top->pixels.get() + offset, static_cast<size_t>(box.width) * 4);
-            }
+            // Windowed, straight into the window surface; scaled, into the
+            // staging copy the window thread uploads from.
+            if (top->surface && !top->renderer)
+                copyToSurface(top, box);
+            else
+                copyRows(top->staged.data(), top->bufferWidth, top->pixels.get(), top->bufferWidth, box);
             top->presentBoxes.push_back(box);
         }
         if (top->presentBoxes.size() > kMaxPresentBoxes) {
@@ -223,10 +353,25 @@ bool Display::readPresented(WindowId window, const Box& box, uint32_t* out)
         return false;
     std::lock_guard<std::mutex> guard(state().lock);
     Window* top = topOf(find(window));
-    if (!top || !top->renderer)
+    if (!top || !top->sdlWindow)
         return false;
-    // Render into a picture-sized target so that what is read is the
-    // picture SDL shows, whatever the window's scale.
+    if (!top->renderer) {
+        // Windowed: the window surface holds the picture as shown.
+        SDL_Surface* surface = top->surface;
+        if (!surface || box.x < 0 || box.y < 0 || box.x + box.width > surface->w || box.y + box.height > surface->h)
+            return false;
+        const auto* source = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(box.y) * surface->pitch
+            + static_cast<size_t>(box.x) * surface->format->BytesPerPixel;
+        if (SDL_ConvertPixels(box.width, box.height, surface->format->format, source, surface->pitch,
+                SDL_PIXELFORMAT_ARGB8888, out, box.width * 4) != 0)
+            return false;
+        // The window shows no transparency: what is read back is opaque.
+        for (size_t i = 0; i < static_cast<size_t>(box.width) * box.height; ++i)
+            out[i] |= 0xFF000000u;
+        return true;
+    }
+    // Scaled: render into a picture-sized target so that what is read is
+    // the picture SDL shows, whatever the window's scale.
     SDL_Texture* target = SDL_CreateTexture(top->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, top->bufferWidth, top->bufferHeight);
     if (!target)
         return false;

@@ -301,6 +301,10 @@ bool Display::init()
     // The frame decides itself what leaving full screen on deactivation does.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The window surface is the X server's shared memory, not a texture of
+    // a GL renderer: without a GPU that renderer is GL in software, costing
+    // milliseconds of CPU a present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     if (s.requestEvent == static_cast<uint32_t>(-1))

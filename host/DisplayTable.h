@@ -18,6 +18,7 @@
 
 struct SDL_Cursor;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
@@ -40,13 +41,21 @@ struct Window {
 
     // Top-level windows only.
     SDL_Window* sdlWindow { nullptr };
+    // Windowed, the window surface the buffer is shown through at 1:1, as
+    // last fetched on the window thread (null until then, and whenever SDL
+    // may have replaced it). In full screen, the renderer and streaming
+    // texture that scale the buffer to the window instead.
+    SDL_Surface* surface { nullptr };
+    int surfaceWidth { 0 };
+    int surfaceHeight { 0 };
     SDL_Renderer* renderer { nullptr };
     SDL_Texture* texture { nullptr };
     std::shared_ptr<uint32_t[]> pixels;
     int bufferWidth { 0 };
     int bufferHeight { 0 };
-    // What the present boxes copied out of `pixels`, for the window thread
-    // to upload: the drawing threads never meet the upload in `pixels`.
+    // In full screen, what the present boxes copied out of `pixels`, for the
+    // window thread to upload: the drawing threads never meet the upload in
+    // `pixels`.
     std::vector<uint32_t> staged;
     std::vector<Box> presentBoxes;
     bool presentPosted { false };
@@ -115,6 +124,16 @@ void drainRequests(bool run);
 // top-level window, made and destroyed.
 bool makeTopLevel(Window* window, const CreateParams& params);
 void destroySdlParts(Window* window);
+// Window thread, state lock held: drops the window surface, before any SDL
+// call that may replace it.
+void forgetSurface(Window* window);
+// Window thread, state lock held: the window surface SDL has now (none while
+// the window is scaled).
+void fetchSurface(Window* window);
+// Window thread, state lock held: the scaled road of full screen, made and
+// dropped.
+bool startScaling(Window* window);
+void stopScaling(Window* window);
 
 // Event translation (DisplayEvents.cpp).
 void handleEvent(::SDL_Event& event);

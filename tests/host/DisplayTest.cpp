@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -425,6 +426,71 @@ TEST_F(DisplayTest, PresentedBoxesReachTheScreenInOneCoalescedPresent)
     pump();
     ASSERT_TRUE(Display::readPresented(top, { 40, 10, 4, 4 }, shown.data()));
     EXPECT_EQ(shown[0], kBlue);
+}
+
+// Only the changed boxes travel to the screen, windowed through the window
+// surface and in full screen through the texture: after a run of partial
+// presents (some frames with more boxes than are kept apart) the screen
+// holds what one present of the whole picture would show.
+TEST_F(DisplayTest, DirtyBoxPresentsLeaveTheScreenAsAFullPresentWould)
+{
+    struct Case {
+        const char* name;
+        bool fullScreen;
+    };
+    for (const Case& c : { Case { "windowed", false }, Case { "full screen", true } }) {
+        SCOPED_TRACE(c.name);
+        constexpr int kWidth = 64;
+        constexpr int kHeight = 48;
+        WindowId top = makeTop(kWidth, kHeight);
+        if (c.fullScreen) {
+            ASSERT_TRUE(Display::setFullScreen(top, true));
+        }
+        pump();
+        PixelBuffer buffer = Display::pixels(top);
+        ASSERT_TRUE(buffer.memory);
+        uint32_t* pixels = buffer.memory.get();
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+        Box whole { 0, 0, kWidth, kHeight };
+        Display::present(top, &whole, 1);
+        pump();
+
+        uint32_t seed = 12345;
+        auto next = [&seed](int range) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+        };
+        for (int frame = 0; frame < 30; ++frame) {
+            // Every fifth frame hands over more boxes than one present keeps.
+            int boxes = frame % 5 == 4 ? 40 : 1 + next(3);
+            std::thread renderer([&] {
+                for (int i = 0; i < boxes; ++i) {
+                    Box box { next(kWidth), next(kHeight), 1 + next(20), 1 + next(20) };
+                    uint32_t colour = 0xFF000000u | static_cast<uint32_t>(next(0x1000000));
+                    for (int y = box.y; y < std::min(kHeight, box.y + box.height); ++y)
+                        for (int x = box.x; x < std::min(kWidth, box.x + box.width); ++x)
+                            pixels[y * kWidth + x] = colour;
+                    Display::present(top, &box, 1);
+                }
+            });
+            renderer.join();
+            pump();
+        }
+        std::vector<uint32_t> dirty(kWidth * kHeight);
+        ASSERT_TRUE(Display::readPresented(top, whole, dirty.data()));
+        Display::present(top, &whole, 1);
+        pump();
+        std::vector<uint32_t> full(kWidth * kHeight);
+        ASSERT_TRUE(Display::readPresented(top, whole, full.data()));
+        EXPECT_EQ(full, std::vector<uint32_t>(pixels, pixels + kWidth * kHeight));
+        int differing = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            differing += dirty[i] != full[i];
+        EXPECT_EQ(differing, 0);
+        Display::destroyWindow(top);
+        pump();
+    }
 }
 
 TEST_F(DisplayTest, FullScreenScalesThePictureAndThePointer)
