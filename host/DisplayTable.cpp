@@ -120,6 +120,7 @@ void markInvalid(Window* window, const Box* area, bool erase)
         return;
     window->invalid = window->hasInvalid ? unite(window->invalid, box) : box;
     window->hasInvalid = true;
+    window->invalidations += 1;
     window->erase = window->erase || erase;
 }
 
@@ -165,11 +166,19 @@ void dispatchPaints()
         if (!Display::isWindowVisible(id)) {
             continue;
         }
+        uint64_t before = 0;
+        {
+            std::lock_guard<std::mutex> guard(s.lock);
+            if (Window* window = find(id))
+                before = window->invalidations;
+        }
         Display::sendMessage(id, Message::kPaint, 0, 0);
         // A procedure that does not paint validates all the same, so the
-        // window is not asked again and again.
+        // window is not asked again and again; but an area invalidated while
+        // it painted (by another thread, or by the paint itself) stays
+        // invalid for the next pass, which that invalidation has asked for.
         std::lock_guard<std::mutex> guard(s.lock);
-        if (Window* window = find(id))
+        if (Window* window = find(id); window && window->invalidations == before)
             window->hasInvalid = window->erase = false;
     }
 }

@@ -38,6 +38,9 @@ struct Window {
     Box invalid;
     bool hasInvalid { false };
     bool erase { false };
+    // Counts the invalidations, so a paint pass knows whether one came
+    // while the window painted.
+    uint64_t invalidations { 0 };
 
     // Top-level windows only.
     SDL_Window* sdlWindow { nullptr };

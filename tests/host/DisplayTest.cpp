@@ -387,6 +387,48 @@ TEST_F(DisplayTest, InvalidAreasMergeAndArePaintedOnTheWindowThread)
     EXPECT_EQ(g_paintAreas[0], (Box { 0, 0, 200, 100 }));
 }
 
+namespace {
+
+// Paints like a window whose picture another thread changes meanwhile: after
+// taking its invalid area, the first paint waits while another thread
+// invalidates the window again.
+intptr_t invalidatedWhilePainting(WindowId window, unsigned message, intptr_t wParam, intptr_t lParam)
+{
+    if (message != Message::kPaint)
+        return Display::defaultProcedure(window, message, wParam, lParam);
+    Box area;
+    bool erase = false;
+    Display::takeInvalid(window, &area, &erase);
+    g_paintAreas.push_back(area);
+    if (g_paintAreas.size() == 1) {
+        std::thread other([window] {
+            Box again { 5, 5, 10, 10 };
+            Display::invalidate(window, &again, false);
+        });
+        other.join();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(DisplayTest, AnAreaInvalidatedDuringAPaintIsPaintedAgain)
+{
+    CreateParams params;
+    params.width = 100;
+    params.height = 50;
+    params.visible = true;
+    WindowId top = Display::createWindow(params, invalidatedWhilePainting);
+    ASSERT_NE(top, 0u);
+    for (int i = 0; i < 5; ++i)
+        pump();
+    ASSERT_EQ(g_paintAreas.size(), 2u) << "the second invalidation was dropped";
+    EXPECT_EQ(g_paintAreas[1], (Box { 5, 5, 10, 10 }));
+    Box area;
+    bool erase = false;
+    EXPECT_FALSE(Display::takeInvalid(top, &area, &erase)) << "the window ends valid";
+}
+
 TEST_F(DisplayTest, PresentedBoxesReachTheScreenInOneCoalescedPresent)
 {
     WindowId top = makeTop(64, 32);
