@@ -619,9 +619,32 @@ DrawingContext* Component::beginPaint(PaintInfo& paint)
 void Component::endPaint(PaintInfo& paint)
 {
     if (hwnd && paint.paintArea.width > 0 && paint.paintArea.height > 0)
-        presentRect(paint.paintArea);
+        presentOutsideChildren(paint.paintArea);
     delete paint.dc;
     paint.dc = nullptr;
+}
+
+// A paint never draws over the shown children, and a child's pixels are
+// its own to present: a canvas child presents them under its drawing lock
+// while its render thread may be writing there. So a paint presents only
+// the part of its area that lies outside them.
+void Component::presentOutsideChildren(const Rectangle& area)
+{
+    pixman_region32_t own;
+    pixman_region32_init_rect(&own, area.x, area.y, static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
+    for (const host::Box& child : Display::visibleChildBounds(hwnd)) {
+        if (child.isEmpty())
+            continue;
+        pixman_region32_t childArea;
+        pixman_region32_init_rect(&childArea, child.x, child.y, static_cast<unsigned>(child.width), static_cast<unsigned>(child.height));
+        pixman_region32_subtract(&own, &own, &childArea);
+        pixman_region32_fini(&childArea);
+    }
+    int count = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(&own, &count);
+    for (int i = 0; i < count; ++i)
+        presentRect(Rectangle(boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1));
+    pixman_region32_fini(&own);
 }
 
 void Component::presentRect(const Rectangle& area)

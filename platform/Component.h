@@ -128,6 +128,8 @@ private:
     // Offers a key press to this component, then each parent, until one takes it.
     void offerKey(Event* event);
     int keyStateModifiers();
+    // Presents the area (client coordinates) less the shown children's.
+    void presentOutsideChildren(const Rectangle& area);
 
     std::shared_ptr<uint32_t[]> m_pixels;
 };

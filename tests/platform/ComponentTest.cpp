@@ -414,6 +414,31 @@ TEST_F(ComponentTest, ARenderThreadDrawsAndHandsItsDirtyAreaOver)
     EXPECT_EQ(presentedPixel(kChildX + 60, kChildY + 60), before);
 }
 
+// The render thread writes the child's pixels between its presents; a paint
+// of the frame alone (an uncovered frame, a repaint) must not put those
+// half-drawn pixels on the screen: only the child presents its area.
+TEST_F(ComponentTest, AFramePaintLeavesItsChildsAreaToTheChild)
+{
+    frame->setBackground(Color(0, 0, 255));
+    child->setBackground(Color(255, 0, 0));
+    frame->repaint();
+    child->repaint();
+    pump();
+    ASSERT_EQ(presentedPixel(kChildX + 5, kChildY + 5), kOpaque | 0xFF0000);
+
+    // Drawn into the child's pixels as the render thread does, not yet
+    // handed over.
+    Graphics* g = child->getGraphics();
+    g->setColor(Color(0, 255, 0));
+    g->fillRect(0, 0, 50, 50);
+    g->dispose();
+    g->release();
+    frame->repaint();
+    pump();
+    EXPECT_EQ(presentedPixel(10, 10), kOpaque | 0x0000FF) << "the frame's own area is presented";
+    EXPECT_EQ(presentedPixel(kChildX + 5, kChildY + 5), kOpaque | 0xFF0000) << "the frame presented its child's area";
+}
+
 TEST_F(ComponentTest, SizeAndPlaceFollowTheWindow)
 {
     child->setSize(200, 100);
