@@ -256,8 +256,11 @@ void GameCanvas2::runTimers()
     Synchronized timersGuard(&timers, true);
     // The records present now; records added by a command of this pass wait
     // for the next frame. Each is held so that a cancel cannot free it here.
-    std::vector<ObjectRef<ScheduledCommand>> pass;
-    pass.reserve(static_cast<size_t>(timers.count));
+    // The list is kept from frame to frame, so that a frame allocates nothing
+    // for it; a command never runs a frame update, so the pass cannot
+    // re-enter itself.
+    std::vector<ObjectRef<ScheduledCommand>>& pass = m_timerPass;
+    pass.clear();
     for (int i = 0; i < timers.count; ++i)
         pass.push_back(ObjectRef<ScheduledCommand>::retain(static_cast<ScheduledCommand*>(timers.elementAtUnchecked(i))));
 
@@ -280,6 +283,7 @@ void GameCanvas2::runTimers()
         if (!record->rearmed)
             timers.removeElement(record);
     }
+    pass.clear();
 }
 
 // --- the frame ---
@@ -309,15 +313,16 @@ void GameCanvas2::updateFrame()
     {
         Synchronized regionGuard(&dirtyRegion, true);
         for (int i = 0; i < sprites.length; ++i)
-            updateSprite(spriteBaseOf(sprites.items[i]));
+            updateSprite(static_cast<SpriteBase*>(sprites.items[i]));
         if (displayList) {
             Synchronized listGuard(displayList, true);
-            // A sprite's update may end an animation whose command reorders
-            // the list: each sprite is held while it runs.
-            for (int i = 0; i < displayList->count; ++i) {
-                ObjectRef<Object> item = ObjectRef<Object>::retain(displayList->elementAtUnchecked(i));
-                updateSprite(spriteBaseOf(item.get()));
-            }
+            // Both lists hold sprites only (addSprite and the data loader put
+            // nothing else on them), and the list's own reference keeps each
+            // one alive through its update: a command fired inside it moves
+            // sprites only through addSprite, which holds the sprite while it
+            // moves it, and removals wait for the end of this pass.
+            for (int i = 0; i < displayList->count; ++i)
+                updateSprite(static_cast<SpriteBase*>(displayList->elementAtUnchecked(i)));
             for (int i = pendingRemovals.count - 1; i >= 0; --i) {
                 displayList->removeElement(pendingRemovals.elementAtUnchecked(i));
                 pendingRemovals.removeElementAt(i);

@@ -7,8 +7,11 @@
 #include "engine/GameCanvas.h"
 #include "lang/Object.h"
 #include "lang/String.h"
+#include "lang/Synchronized.h"
 #include "lang/Vector.h"
 #include "platform/Rectangle.h"
+
+#include <vector>
 
 namespace lang {
 class Event;
@@ -117,4 +120,7 @@ private:
     void forgetName(Sprite* sprite);
     // The newest timer named `name` without regard to case, or null.
     ScheduledCommand* findNewestTimer(const lang::String& name);
+
+    // The records of the timer pass under way; empty between passes.
+    std::vector<lang::ObjectRef<ScheduledCommand>> m_timerPass;
 };

@@ -191,15 +191,17 @@ bool FancyContainer::update(int frame, lang::Rectangle* dirtyOut, lang::Region* 
     lang::Region childRegion;
     bool childChanged = false;
     {
-        lang::Synchronized guard(children);
+        // The container holds its child list for its whole life.
+        lang::Synchronized guard(children, true);
         const int count = children->count;
+        lang::Rectangle scratch;
         // A child's update may take children away; the walk stops at the end
         // of what is left.
         for (int i = 0; i < count && i < children->count; ++i) {
             auto* child = static_cast<Sprite*>(children->elementAtUnchecked(i));
             if (!child)
                 continue;
-            lang::Rectangle scratch;
+            scratch.x = scratch.y = scratch.width = scratch.height = 0;
             if (!child->update(frame, &scratch, &childRegion))
                 continue;
             scratch.intersect(area);
