@@ -43,7 +43,6 @@ constexpr int kDefaultDeviceFrames = 1024;
 constexpr uint64_t kMaxSampleSeconds = 300;
 constexpr int kMinFrequency = 1;
 constexpr int kMaxFrequency = SoundDecoder::kMaxRate * 4;
-constexpr auto kDecoderIdleWait = std::chrono::milliseconds(20);
 
 int clampVolume(int volume) { return std::clamp(volume, 0, SoundKit::kMaxVolume); }
 
@@ -594,7 +593,10 @@ struct SoundKit::State {
                     return;
                 wanted = streamsToDecode();
                 if (wanted.empty()) {
-                    decoderWake.wait_for(guard, kDecoderIdleWait);
+                    // Work is announced under the mixer lock: a stream that
+                    // starts playing, and the mixer when a ring falls below
+                    // half. So nothing is missed by sleeping until then.
+                    decoderWake.wait(guard);
                     continue;
                 }
             }
@@ -943,8 +945,10 @@ void SoundKit::setStreamLoopMode(Handle handle, LoopMode mode)
         return;
     stream->mode = mode;
     // A stream still draining its last frames goes on into its next round.
-    if (mode == LoopMode::Normal && stream->voice >= 0)
+    if (mode == LoopMode::Normal && stream->voice >= 0) {
         stream->decodedToEnd = false;
+        m_state->decoderWake.notify_one();
+    }
 }
 
 int SoundKit::playStream(int channel, Handle handle)
