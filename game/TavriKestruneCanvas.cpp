@@ -98,6 +98,8 @@ TavriKestruneCanvas::~TavriKestruneCanvas()
     lang::release(tooltip);
     lang::release(state);
     lang::release(layoutInfo);
+    lang::release(palmShadowMask);
+    lang::release(jungleShadowMask);
 }
 
 void TavriKestruneCanvas::releaseCardSprites()
@@ -906,11 +908,15 @@ void TavriKestruneCanvas::updateShadow()
 void TavriKestruneCanvas::toggleShadowImage()
 {
     const char* maskName = shadowPalmNext ? kPalmShadow : kJungleShadow;
+    lang::Image*& mask = shadowPalmNext ? palmShadowMask : jungleShadowMask;
     shadowPalmNext = !shadowPalmNext;
     if (!gameShadow || !gameShadow->image)
         return;
-    ObjectRef<lang::Image> mask(new lang::Image(String(maskName)));
-    gameShadow->image->setMask(mask.get());
+    // Decoded once: every level start would otherwise decode a whole-screen
+    // picture on the input thread under the canvas monitor.
+    if (!mask)
+        mask = new lang::Image(String(maskName));
+    gameShadow->image->setMask(mask);
     gameShadow->invalidate();
 }
 

@@ -32,6 +32,7 @@ class ToolTipSprite;
 
 namespace lang {
 class AudioClip;
+class Image;
 class Event;
 }
 
@@ -294,6 +295,11 @@ public:
     // The level the map has selected, kept here while the map is a plain
     // dialog (before the island map class is in the build).
     int fallbackMapLevel { 1 };
+
+    // The two masks of the play-field shadow, decoded on their first level
+    // and kept (each is a whole-screen picture); one reference each.
+    lang::Image* palmShadowMask { nullptr };
+    lang::Image* jungleShadowMask { nullptr };
 
 private:
     // Set-up steps.

@@ -294,8 +294,14 @@ void TavriKestruneCanvas::showBackground()
     background->setVisible(false);
     if (backgroundNumber <= 0)
         backgroundNumber = kDefaultBackground;
-    ObjectRef<lang::Image> picture(new lang::Image(String("+bkg") + backgroundNumber));
-    background->setImage(picture.get());
+    // The background changes only from stage to stage: the picture shown
+    // already is kept rather than decoded again for every level.
+    String pictureName = String("+bkg") + backgroundNumber;
+    lang::Image* shown = background->image;
+    if (!shown || !shown->isLoaded() || !shown->getName().equals(pictureName)) {
+        ObjectRef<lang::Image> picture(new lang::Image(pictureName));
+        background->setImage(picture.get());
+    }
     background->setVisible(true);
 }
 

@@ -8,8 +8,10 @@
 #include "sprite/ButtonSprite.h"
 #include "sprite/NumberSprite.h"
 #include "sprite/RotateCardSprite.h"
+#include "support/ArchiveFixture.h"
 #include "support/GameCanvasFixture.h"
 #include "support/GameStateFixtures.h"
+#include "support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -348,4 +350,56 @@ TEST(TavriKestruneCanvasHud, ARevealTurnsTheTableUpUntilTheNextDraw)
     for (int i = 0; i < s.table.count; ++i)
         faceDown += cardAt(s.table, i)->faceUp ? 0 : 1;
     EXPECT_EQ(faceDown, covered);
+}
+
+namespace {
+
+std::string solidPng(uint8_t red, uint8_t green, uint8_t blue)
+{
+    fixtures::PngFixture png;
+    png.width = 2;
+    png.height = 2;
+    png.samples = fixtures::solidRgb(2, 2, red, green, blue);
+    fixtures::Bytes bytes = fixtures::encodePng(png);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST(TavriKestruneCanvasHud, LevelStartsKeepTheirPicturesAndStillShowTheRightOnes)
+{
+    tools::ArchiveWriter writer;
+    writer.addItem("bkg1", solidPng(200, 0, 0));
+    writer.addItem("bkg2", solidPng(0, 0, 200));
+    // The shadow's alpha is the inverse of the mask's blue byte.
+    writer.addItem("gra_palmshadow", solidPng(0, 0, 0x10));
+    writer.addItem("gra_jungleshadow", solidPng(0, 0, 0xF0));
+    testsupport::ArchiveFixture archive(writer);
+
+    CanvasRig rig;
+    rig.startLevel(1);
+    RecordingCanvas& c = rig.canvas();
+    Sprite* background = rig.sprite("bkg1");
+    lang::Image* firstPicture = background->image;
+    ASSERT_NE(firstPicture, nullptr);
+    ASSERT_TRUE(firstPicture->isLoaded());
+    EXPECT_EQ(firstPicture->getPixels()[0], 0xFFC80000u);
+    auto shadowAlpha = [&] { return c.gameShadow->image->getPixels()[0] >> 24; };
+    EXPECT_EQ(shadowAlpha(), 0xEFu);
+
+    // The next levels of the stage show the same picture without decoding
+    // it again; the two shadows keep alternating.
+    const uint32_t expectedAlpha[] = { 0x0F, 0xEF, 0x0F };
+    for (uint32_t alpha : expectedAlpha) {
+        rig.command("brestart");
+        EXPECT_EQ(background->image, firstPicture);
+        EXPECT_EQ(shadowAlpha(), alpha);
+    }
+
+    // Another stage's background is decoded.
+    c.backgroundNumber = 2;
+    c.showBackground();
+    ASSERT_TRUE(background->image->isLoaded());
+    EXPECT_STREQ(background->image->getName().c_str(), "+bkg2");
+    EXPECT_EQ(background->image->getPixels()[0], 0xFF0000C8u);
 }
