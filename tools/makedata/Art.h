@@ -421,9 +421,10 @@ inline BitmapFont makeBitmapFont(const Font& font, uint32_t colour, uint32_t out
 // A number sprite's strip: 15 cells of equal width, ":" "-" "$" "," "."
 // and the digits, or (plain) the ten digits only. The separators sit in the
 // left half of their cells, the half the number sprite shows of them.
-// A non-empty prefix is drawn before every digit (plain strips only).
+// A non-empty prefix is drawn before every digit (plain strips only). An
+// outline colour draws an outline of outlineWidth pixels.
 inline Raster makeDigitStrip(const Font& font, int cellWidth, int cellHeight, uint32_t colour, uint32_t outline,
-    bool plain = false, const std::string& prefix = "")
+    bool plain = false, const std::string& prefix = "", int outlineWidth = 2)
 {
     std::vector<std::string> glyphs;
     if (!plain)
@@ -438,13 +439,47 @@ inline Raster makeDigitStrip(const Font& font, int cellWidth, int cellHeight, ui
         // the number before it closely.
         Align align = prefix.empty() ? Align::Centre : Align::Left;
         int anchor = static_cast<int>(i) * cellWidth
-            + (!prefix.empty() ? 1 : separator ? cellWidth / 4 : cellWidth / 2);
+            + (!prefix.empty() ? (outline ? outlineWidth : 1) : separator ? cellWidth / 4 : cellWidth / 2);
         if (outline)
-            strip.outlinedText(font, glyphs[i], anchor, baseline, colour, outline, align, 2);
+            strip.outlinedText(font, glyphs[i], anchor, baseline, colour, outline, align, outlineWidth);
         else
             strip.text(font, glyphs[i], anchor, baseline, colour, align);
     }
     return strip;
+}
+
+// The width of the ink a text leaves (the columns where it covers more than a
+// faint fringe), drawn as a strip cell draws it: outlined by outlineWidth
+// pixels, or plain when that is 0.
+inline int inkWidth(const Font& font, const std::string& text, int outlineWidth)
+{
+    constexpr int kMargin = 8, kFringe = 48;
+    Raster probe(textWidth(font, text) + 2 * (outlineWidth + kMargin), font.height + 2 * (outlineWidth + kMargin));
+    int x = outlineWidth + kMargin, baseline = font.ascent + outlineWidth + kMargin;
+    if (outlineWidth)
+        probe.outlinedText(font, text, x, baseline, 0xFFFFFFFF, 0xFF000000, Align::Left, outlineWidth);
+    else
+        probe.text(font, text, x, baseline, 0xFFFFFFFF);
+    int first = probe.width(), last = -1;
+    for (int col = 0; col < probe.width(); ++col)
+        for (int row = 0; row < probe.height(); ++row)
+            if (alphaOf(probe.at(col, row)) > kFringe) {
+                first = std::min(first, col);
+                last = std::max(last, col);
+                break;
+            }
+    return last < first ? 0 : last - first + 1;
+}
+
+// The cell width that fits the widest digit of a strip (with its prefix)
+// and leaves `gap` clear columns between neighbouring digits, so that a
+// number reads as one word.
+inline int fittedDigitCell(const Font& font, int outlineWidth, int gap, const std::string& prefix = "")
+{
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, inkWidth(font, prefix + digit, outlineWidth));
+    return widest + gap;
 }
 
 // Shrinks by a whole factor, averaging each block (colour weighted by alpha).
