@@ -159,46 +159,6 @@ inline void drawBlankFace(Raster& r, int x, int y)
     r.fillContour(roundRectContour(x + 1.5, y + 1.5, kCardWidth - 3, kCardHeight - 3, 5), 0xFFFFFDF6);
 }
 
-inline void drawCardFront(Raster& r, int x, int y, int suit, int rank, const Font& corner, const Font& big)
-{
-    drawBlankFace(r, x, y);
-    uint32_t ink = rank == 14 ? 0xFF6A2A90 : suitColour(suit);
-    std::string label = rankText(rank);
-    if (rank == 14) {
-        // The joker: a tiki with a star, fits everything.
-        drawTiki(r, x + 14, y + 22, 36, 46, 0xFFB0783A);
-        r.fillContour(starContour(x + 32, y + 14, 9, 4, 5), palette::kGold);
-        r.text(corner, "JOKER", x + kCardWidth / 2, y + kCardHeight - 6, ink, Align::Centre);
-        return;
-    }
-    r.text(corner, label, x + 4, y + 17, ink);
-    r.fillPath(suitPath(suit, x + 10, y + 27, 10), ink);
-    r.text(corner, label, x + kCardWidth - 4, y + kCardHeight - 6, ink, Align::Right);
-    if (rank >= 11) {
-        static const uint32_t kRobes[] = { 0xFF2E8B57, 0xFF3060B0, 0xFFD04040, 0xFFE08020 };
-        uint32_t robe = kRobes[suit];
-        r.fillContour(roundRectContour(x + 17, y + 20, 30, 46, 4), lighten(robe, 0.55));
-        r.strokeContour(roundRectContour(x + 17, y + 20, 30, 46, 4), 1.2, robe);
-        r.text(big, label, x + 32, y + 52, ink, Align::Centre);
-        if (rank == 13)
-        {
-            const double left = x, top = y;
-            r.fillContour(oriented({ { left + 22, top + 30 }, { left + 26, top + 23 }, { left + 32, top + 29 }, { left + 38, top + 23 },
-                              { left + 42, top + 30 } }),
-                palette::kGold);
-        }
-        else if (rank == 12)
-            drawHibiscus(r, x + 32, y + 27, 5, 0xFFE83070);
-        else
-            r.fillContour(leafContour({ x + 32.0, y + 30.0 }, { x + 40.0, y + 22.0 }, 2.5), palette::kPalm);
-        r.fillPath(suitPath(suit, x + 32, y + 60, 8), ink);
-        return;
-    }
-    r.fillPath(suitPath(suit, x + 34, y + 50, rank == 1 ? 34 : 26), ink);
-    if (rank != 1)
-        r.text(big, label, x + 34, y + 50 + 6, 0xFFFFFDF6, Align::Centre);
-}
-
 // The six back designs, each on a white-rimmed card.
 inline void drawCardBack(Raster& r, int x, int y, int design)
 {

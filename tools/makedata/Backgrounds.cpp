@@ -117,19 +117,22 @@ Raster background(int number)
     return r;
 }
 
-// Shadow masks: white is clear, grey lets the shadow colour through.
+// Shadow masks: white is clear, grey lets the shadow colour through. The
+// leaves' shadows are light and blurred, so the cards under them stay clean
+// and no hard edge crosses them.
 Raster shadowMask(bool palm)
 {
     Raster r(kScreenWidth, kScreenHeight, 0xFFFFFFFF);
-    constexpr uint32_t kShade = 0xFFD2D2D2;
+    constexpr uint32_t kShade = 0xFFDCDCDC;
+    constexpr int kFeather = 9;
     Noise noise(palm ? 7 : 8);
     if (palm) {
         for (int side = 0; side < 2; ++side) {
             Point root { side ? 830.0 : -30.0, -30 };
             for (int i = 0; i < 7; ++i) {
-                double angle = (side ? kPi * 0.55 : kPi * 0.05) + i * 0.12 * (side ? 1 : 1);
-                Point tip { root.x + std::cos(angle) * 380 * (side ? 1 : 1), root.y + std::sin(angle) * 380 };
-                r.fillContour(leafContour(root, tip, 40), kShade);
+                double angle = (side ? kPi * 0.55 : kPi * 0.05) + i * 0.12;
+                Point tip { root.x + std::cos(angle) * 330, root.y + std::sin(angle) * 330 };
+                r.fillContour(leafContour(root, tip, 34), kShade);
             }
         }
     } else {
@@ -139,7 +142,7 @@ Raster shadowMask(bool palm)
             r.fillContour(leafContour(base, tip, noise.range(25, 45)), kShade);
         }
     }
-    return r;
+    return r.blurred(kFeather);
 }
 
 } // namespace

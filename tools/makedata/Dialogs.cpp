@@ -13,12 +13,14 @@ namespace makedata {
 namespace {
 
 // A dialog's panel picture with its title.
+// The panel leaves room at its right and bottom for its drop shadow, which
+// would otherwise be cut square at the picture's edges.
 Raster dialogPanel(const Fonts& fonts, int w, int h, const std::string& title)
 {
     Raster r(w, h);
-    drawPanel(r, 0, 0, w, h);
+    drawPanel(r, 0, 0, w - kPanelShadowRight, h - kPanelShadowBottom);
     if (!title.empty())
-        r.text(fonts.heading, title, w / 2, 46, palette::kInk, Align::Centre);
+        r.text(fonts.heading, title, (w - kPanelShadowRight) / 2, 46, palette::kInk, Align::Centre);
     return r;
 }
 
@@ -225,14 +227,16 @@ void makeStatisticsDialogs(Output& out, const Fonts& fonts)
         for (int i = 0; i < 4; ++i)
             bg.text(fonts.subheading, labels[i], 36, 96 + i * 40, palette::kInk);
         bg.text(fonts.subheading, "%", 426, 136, palette::kInk, Align::Right);
-        bg.text(fonts.body, "Your rank", 230, 262, 0xFF7A5A30, Align::Centre);
+        bg.text(fonts.body, "Your rank", 227, 262, 0xFF7A5A30, Align::Centre);
         out.image("panel_stats", bg);
         script.sprite("bg", "Sprite", { "panel_stats" }, { 0, 0 });
         script.sprite("highestscorenumber", "NumberSprite", { "num_stats" }, { 424, 76, 2, 0, 0, 0 });
         script.sprite("overallwinningpercentnumber", "NumberSprite", { "num_stats" }, { 408, 116, 2, 0, 0, 0 });
         script.sprite("completedlayoutsnumber", "NumberSprite", { "num_stats" }, { 424, 156, 2, 0, 0, 0 });
         script.sprite("longestmatchrunnumber", "NumberSprite", { "num_stats" }, { 424, 196, 2, 0, 0, 0 });
-        script.sprite("rankingtextsprite", "NewFontSprite", { "fnt_title", "fnt_title_metrics" }, { 230, 270, 1, kNeutralScale });
+        // The ranking title has a font of its own, small enough for the
+        // longest title (the last one with a "+" for every point beyond it).
+        script.sprite("rankingtextsprite", "NewFontSprite", { "fnt_rank", "fnt_rank_metrics" }, { 227, 270, 1, kNeutralScale });
         button(out, script, fonts, "resetgamestatsdlg", "Clear statistics", 30, 314, 190, 40, ButtonStyle::Sea);
         button(out, script, fonts, "closegamestatsdlg", "Close", 240, 314, 190, 40, ButtonStyle::Lava);
         out.script("dlg_stats", script.text());
@@ -252,6 +256,8 @@ void makeStatisticsDialogs(Output& out, const Fonts& fonts)
 void makeOptionsDialog(Output& out, const Fonts& fonts)
 {
     constexpr int kTrackX = 150, kEffectsY = 84, kMusicY = 144, kKnobWidth = 20, kKnobHeight = 28;
+    // Under the version text (its cell's bottom at y 340, 14-pixel bold).
+    constexpr int kVersionPlate[4] = { 18, 322, 52, 22 };
     Script script("The options.");
     script.data({ kTrackX, kEffectsY, kTrackX, kMusicY }, "effects knob track x and y, music knob track x and y");
     Raster bg = dialogPanel(fonts, 460, 360, "Options");
@@ -273,6 +279,10 @@ void makeOptionsDialog(Output& out, const Fonts& fonts)
     bg.text(fonts.subheading, "Full screen", 28, 277, palette::kInk);
     bg.fillContour(roundRectContour(150, 256, 28, 28, 5), palette::kDarkWood);
     bg.fillContour(roundRectContour(152, 258, 24, 24, 4), 0xFFFFF8E8);
+    // The version text is white: it sits on a dark wooden plate.
+    bg.fillContour(roundRectContour(kVersionPlate[0], kVersionPlate[1], kVersionPlate[2], kVersionPlate[3], 6), palette::kOutline);
+    bg.strokeContour(roundRectContour(kVersionPlate[0] + 0.5, kVersionPlate[1] + 0.5, kVersionPlate[2] - 1, kVersionPlate[3] - 1, 6),
+        1, palette::kBambooDark);
     out.image("panel_options", bg);
     script.sprite("bg", "Sprite", { "panel_options" }, { 0, 0 });
 
@@ -421,14 +431,56 @@ void makeWinSign(Output& out, const Fonts& fonts)
 
 void makeSplash(Output& out, const Fonts& fonts)
 {
-    Raster logo(480, 220);
-    logo.radialGlow(240, 150, 150, argb(120, 255, 140, 40));
-    drawVolcano(logo, 240, 40, 260, 130, 0xFF2A1A18, palette::kLava, true);
-    logo.outlinedText(fonts.logo, "Tavri Kestrune", 240, 200, palette::kLavaBright, 0xFF5A1000, Align::Centre, 3);
+    // The logo fills the window (the frame centres it), so the splash is a
+    // whole picture: a dusk sky over the sea, the island's volcano glowing,
+    // the title above the band where the loading picture pulses.
+    constexpr int kLoadingX = 238, kLoadingY = 370, kLoadingWidth = 324, kLoadingHeight = 40;
+    Raster logo(kScreenWidth, kScreenHeight);
+    logo.verticalGradient(0, 0, kScreenWidth, 300, 0xFF1A0E34, 0xFF9A4A50);
+    logo.verticalGradient(0, 300, kScreenWidth, 300, 0xFF20305A, 0xFF060C1E);
+    Noise stars(303);
+    for (int i = 0; i < 120; ++i)
+        logo.blend(static_cast<int>(stars.range(0, kScreenWidth)), static_cast<int>(stars.range(0, 200)),
+            argb(static_cast<int>(stars.range(60, 200)), 255, 250, 230));
+    logo.radialGlow(400, 150, 260, argb(110, 255, 120, 40));
+    logo.fillContour(ellipseContour(400, 306, 330, 26), 0xFF1A1410);
+    drawVolcano(logo, 400, 120, 380, 186, 0xFF2A1A18, palette::kLava, true);
+    drawPalm(logo, 130, 310, 150, 0.3, 0xFF1A1014, 0xFF10140E);
+    drawPalm(logo, 690, 312, 130, -0.3, 0xFF1A1014, 0xFF10140E);
+    // The glow's reflection on the water.
+    for (int i = 0; i < 36; ++i) {
+        double y = 318 + i * 7.5, w = 90 - i * 2.0;
+        if (y > kLoadingY - 6 && y < kLoadingY + kLoadingHeight + 4)
+            continue;
+        logo.fillRect(static_cast<int>(400 - w), static_cast<int>(y), static_cast<int>(w * 2), 2, argb(80, 255, 170, 90));
+    }
+    // A dark band keeps the loading text legible.
+    logo.fillContour(roundRectContour(kLoadingX - 10, kLoadingY - 2, kLoadingWidth + 20, kLoadingHeight + 4, 14), argb(150, 0, 0, 0));
+    logo.outlinedText(fonts.logo, "Tavri Kestrune", 400, 262, palette::kLavaBright, 0xFF5A1000, Align::Centre, 3);
+    logo.outlinedText(fonts.subheading, "Volcano Island Solitaire", 400, 296, palette::kCream, palette::kOutline, Align::Centre, 2);
     out.image("logo", logo);
-    Raster loading(324, 40);
-    loading.outlinedText(fonts.heading, "Loading the island...", 162, 30, palette::kCream, palette::kOutline, Align::Centre, 2);
+    Raster loading(kLoadingWidth, kLoadingHeight);
+    loading.outlinedText(fonts.heading, "Loading the island...", kLoadingWidth / 2, 30, palette::kCream, palette::kOutline, Align::Centre, 2);
     out.image("loading", loading);
+}
+
+// The window's icon, 32 x 32: the glowing volcano on its island at dusk.
+void makeIcon(Output& out)
+{
+    constexpr int kSize = 32;
+    Raster icon(kSize, kSize);
+    Raster sky(kSize, kSize);
+    sky.verticalGradient(0, 0, kSize, 20, 0xFF2A1650, 0xFFE07040);
+    sky.verticalGradient(0, 20, kSize, 12, 0xFF1E5A9A, 0xFF0B2C5A);
+    Raster shape(kSize, kSize);
+    shape.fillContour(roundRectContour(0.5, 0.5, kSize - 1, kSize - 1, 6), 0xFFFFFFFF);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            icon.blend(x, y, sky.at(x, y), alphaOf(shape.at(x, y)) / 255.0);
+    icon.fillContour(ellipseContour(16, 26, 15, 4), 0xFF2E6A2A);
+    drawVolcano(icon, 16, 8, 28, 18, 0xFF3A2218, palette::kLava, true);
+    icon.strokeContour(roundRectContour(0.5, 0.5, kSize - 1, kSize - 1, 6), 1, palette::kOutline);
+    out.image("icon", icon);
 }
 
 } // namespace makedata

@@ -33,6 +33,10 @@ inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
 inline constexpr int kBackgrounds = 6;
 inline constexpr int kStages = 13;
+// A dialog's panel is this much narrower and shorter than its picture, the
+// room its drop shadow takes.
+inline constexpr int kPanelShadowRight = 6;
+inline constexpr int kPanelShadowBottom = 7;
 
 // A colour-scale word that leaves a text sprite's glyphs as drawn.
 inline const long long kNeutralScale = Script::word(0x80808080u);
@@ -45,8 +49,9 @@ struct Fonts {
     Font small = openFont(13, true);
     Font body = openFont(15, false);
     Font bodyBold = openFont(15, true);
-    Font corner = openFont(16, true);
-    Font cardBig = openFont(20, true);
+    // The cards' corner index and the joker's letters.
+    Font index = openFont(14, true);
+    Font jokerLetters = openFont(10, true);
 };
 
 // Shared pieces (Dialogs.cpp).
@@ -74,6 +79,7 @@ void makeInstructions(Output& out, const Fonts& fonts);
 void makeModeEndDialog(Output& out, const Fonts& fonts);
 void makeWinSign(Output& out, const Fonts& fonts);
 void makeSplash(Output& out, const Fonts& fonts);
+void makeIcon(Output& out);
 void makeMap(Output& out, const Fonts& fonts);
 void makeSounds(Output& out, Script& script);
 void makeScreens(Output& out, const Fonts& fonts);

@@ -2,6 +2,7 @@
 // marker and path, the level previews' frames, tabs and texts.
 #include "tools/makedata/Makers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -48,8 +49,54 @@ std::vector<std::pair<int, int>> mapPath()
     return points;
 }
 
-constexpr int kPreviewY = 470, kPreviewWidth = 104, kPreviewHeight = 80;
+// A preview is its miniature: the table an eighth of its size.
+constexpr int kPreviewY = 470, kPreviewWidth = kScreenWidth / 8, kPreviewHeight = kScreenHeight / 8;
+// The top panels, the texts' on the left and the controls' on the right.
+constexpr int kPanelTop = 4, kPanelHeight = 116;
+// The great volcano's sign and balloon stand beside its summit, clear of
+// the panels above it.
+constexpr int kGreatSignDx = 30, kGreatSignDy = -4, kGreatBalloonDx = 74, kGreatBalloonDy = -16;
 int previewX(int k) { return 18 + 130 * k; }
+
+// A locked stage's volcano: asleep under the jungle, its cone shaded from
+// the light on the left, tufts of trees on its flanks and a grassy crater.
+Raster lockedVolcano()
+{
+    constexpr double kApexX = 40, kApexY = 4, kWidth = 70, kHeight = 46;
+    Raster r(80, 54);
+    const double crown = kWidth * 0.16;
+    Contour cone = oriented({ { kApexX - kWidth / 2, kApexY + kHeight }, { kApexX - crown, kApexY },
+        { kApexX + crown, kApexY }, { kApexX + kWidth / 2, kApexY + kHeight } });
+    Raster body(80, 54);
+    for (int x = 0; x < 80; ++x) {
+        double t = std::clamp((x - (kApexX - kWidth / 2)) / kWidth, 0.0, 1.0);
+        body.fillRect(x, 0, 1, 54, mix(0xFF5AAA48, 0xFF1E5A24, t * t));
+    }
+    Raster shape(80, 54);
+    shape.fillContour(cone, 0xFFFFFFFF);
+    for (int y = 0; y < 54; ++y)
+        for (int x = 0; x < 80; ++x)
+            r.blend(x, y, body.at(x, y), alphaOf(shape.at(x, y)) / 255.0);
+    // Gullies down the flanks.
+    for (int i = -2; i <= 2; ++i) {
+        double top = kApexX + i * crown * 0.45;
+        r.fillPath(polylinePath({ { top, kApexY + 3 }, { kApexX + i * kWidth * 0.19, kApexY + kHeight - 2 } }, 1.2),
+            argb(70, 10, 40, 10));
+    }
+    Noise noise(31);
+    for (int i = 0; i < 26; ++i) {
+        double y = noise.range(kApexY + 8, kApexY + kHeight - 3);
+        double half = crown + (kWidth / 2 - crown) * (y - kApexY) / kHeight - 3;
+        double x = kApexX + noise.range(-half, half);
+        double light = std::clamp((x - (kApexX - kWidth / 2)) / kWidth, 0.0, 1.0);
+        uint32_t tuft = mix(0xFF78C850, 0xFF184A1C, light);
+        r.fillContour(circleContour(x, y, noise.range(1.8, 3.2)), tuft);
+        r.fillContour(circleContour(x - 0.8, y - 0.8, 1), lighten(tuft, 0.3));
+    }
+    r.fillContour(ellipseContour(kApexX, kApexY, crown, crown * 0.35), 0xFF2E6A2A);
+    r.fillContour(ellipseContour(kApexX, kApexY + 0.5, crown * 0.7, crown * 0.22), 0xFF1E4A1E);
+    return r;
+}
 
 Raster mapBackground(const Fonts& fonts, const std::vector<std::pair<int, int>>& path)
 {
@@ -98,13 +145,14 @@ Raster mapBackground(const Fonts& fonts, const std::vector<std::pair<int, int>>&
         drawVolcano(r, kVolcano[stage - 1][0], kVolcano[stage - 1][1], 70, 46, 0xFF6A4030, 0xFF8A1A08, false);
     drawVolcano(r, kVolcano[12][0], kVolcano[12][1], 150, 80, 0xFF5A5050, 0xFF3A3030, false);
     // Top panels for the texts and the controls, the bottom band for the levels.
-    drawPanel(r, 6, 4, 398, 106);
-    drawPanel(r, 410, 4, 384, 106);
+    drawPanel(r, 6, kPanelTop, 398, kPanelHeight);
+    drawPanel(r, 410, kPanelTop, 384, kPanelHeight);
     r.verticalGradient(0, 436, kScreenWidth, 164, 0xFF6A4424, 0xFF3A2210);
     r.fillRect(0, 436, kScreenWidth, 3, palette::kBambooDark);
     for (int k = 0; k < 6; ++k) {
         int x = previewX(k);
         r.fillContour(roundRectContour(x - 4, kPreviewY - 4, kPreviewWidth + 8, kPreviewHeight + 8, 6), argb(160, 0, 0, 0));
+        r.strokeContour(roundRectContour(x - 3.5, kPreviewY - 3.5, kPreviewWidth + 7, kPreviewHeight + 7, 6), 1, palette::kBambooDark);
         r.outlinedText(fonts.small, "Level", x + 2, 460, palette::kCream, palette::kOutline, Align::Left, 1);
         r.outlinedText(fonts.small, "won", x + 16, 568, 0xFF80FF80, palette::kOutline, Align::Left, 1);
         r.outlinedText(fonts.small, "lost", x + 86, 568, 0xFFFF9080, palette::kOutline, Align::Right, 1);
@@ -135,8 +183,7 @@ void makeMap(Output& out, const Fonts& fonts)
     out.image("map_bg", mapBackground(fonts, path));
     script.sprite("map_bg", "Sprite", { "map_bg" }, { 0, 0 });
 
-    Raster green(80, 54);
-    drawVolcano(green, 40, 4, 70, 46, 0xFF2A7A30, 0xFF1A5A20, false);
+    Raster green = lockedVolcano();
     out.image("volcano_green", green);
     for (int stage = 1; stage <= 12; ++stage)
         script.sprite("greenvolcano" + std::to_string(stage), "Sprite", { "volcano_green" },
@@ -185,12 +232,14 @@ void makeMap(Output& out, const Fonts& fonts)
         int first = (stage - 1) * 3;
         const int* apex = kVolcano[stage - 1];
         script.sprite("numstage" + std::to_string(stage), "ButtonSprite", { "numstage" },
-            { apex[0] + 14, apex[1] - 22, 3, kStages, first + 1, first, first + 2 });
+            { apex[0] + (stage == kStages ? kGreatSignDx : 14), apex[1] + (stage == kStages ? kGreatSignDy : -22), 3, kStages,
+                first + 1, first, first + 2 });
     }
     for (int stage = 1; stage <= kStages; ++stage) {
         const int* apex = kVolcano[stage - 1];
         script.sprite("balloonnumber" + std::to_string(stage), "AnimateSprite", { "balloons" },
-            { apex[0] + 10, apex[1] - 50, kStages, 1, stage - 1 });
+            { apex[0] + (stage == kStages ? kGreatBalloonDx : 10), apex[1] + (stage == kStages ? kGreatBalloonDy : -50), kStages,
+                1, stage - 1 });
     }
     for (int stage = 1; stage <= kStages; ++stage) {
         const int* apex = kVolcano[stage - 1];
@@ -250,14 +299,16 @@ void makeMap(Output& out, const Fonts& fonts)
     out.image("tab_hard", tab("Hard", 0xFFB03010));
     script.sprite("normaltab", "ButtonSprite", { "tab_easy" }, { 424, 16, 1, 4, 3, 2, 2, 1 });
     script.sprite("hardtab", "ButtonSprite", { "tab_hard" }, { 526, 16, 1, 4, 3, 2, 2, 1 });
-    button(out, script, fonts, "bstartgame", "Start level", 646, 18, 134, 38, ButtonStyle::Lava);
-    button(out, script, fonts, "bbacktomainmenu", "Main menu", 646, 62, 134, 36, ButtonStyle::Sea);
+    button(out, script, fonts, "bstartgame", "Start level", 646, 16, 134, 36, ButtonStyle::Lava);
+    button(out, script, fonts, "bbacktomainmenu", "Main menu", 646, 56, 134, 30, ButtonStyle::Sea);
     Raster choose(210, 44);
     choose.text(fonts.bodyBold, "Choose a level to play", 0, 16, 0xFF8A3A10);
     choose.text(fonts.bodyBold, "On to the next level!", 0, 38, 0xFF8A3A10);
     out.image("txt_choosestart", choose);
-    script.sprite("choosestartingleveltext", "AnimateSprite", { "txt_choosestart" }, { 424, 78, 1, 2, -1 });
-    script.sprite("txtrank", "NewFontSprite", { "fnt_text", "fnt_text_metrics" }, { 424, 56, 0, kNeutralScale });
+    script.sprite("choosestartingleveltext", "AnimateSprite", { "txt_choosestart" }, { 424, 54, 1, 2, -1 });
+    // The ranking title has the panel's whole width below the controls, room
+    // for the longest title there is.
+    script.sprite("txtrank", "NewFontSprite", { "fnt_text", "fnt_text_metrics" }, { 424, 90, 0, kNeutralScale });
     script.sprite("volcanonamefontsprite", "NewFontSprite", { "fnt_title", "fnt_title_metrics" }, { 22, 16, 0, kNeutralScale });
     script.sprite("volcanotextfontsprite", "NewFontSprite", { "fnt_text", "fnt_text_metrics" },
         { 22, 44, 0, kNeutralScale, 0, 300 });

@@ -38,19 +38,25 @@ Raster fanIcon()
     return r;
 }
 
+// The undo button: a turning-back arrow at the left, the word beside it.
 Raster undoIcon(const Fonts& fonts)
 {
     Raster r(76, 48);
     r.fillContour(roundRectContour(1, 1, 74, 46, 12), palette::kDarkWood);
     r.fillContour(roundRectContour(3, 3, 70, 42, 10), 0xFF2A7A9A);
+    r.fillRect(8, 5, 60, 1, argb(70, 255, 255, 255));
+    // The arc runs from the bottom round the right to the top, where the
+    // arrowhead points back to the left.
+    constexpr double kArcX = 16, kArcY = 25, kArcRadius = 7;
     std::vector<Point> arc;
     for (int i = 0; i <= 12; ++i) {
-        double a = kPi * (1.0 + i / 12.0 * 1.1);
-        arc.push_back({ 24 + std::cos(a) * -10, 24 + std::sin(a) * 10 });
+        double a = kPi * (0.5 - i / 12.0 * 1.0);
+        arc.push_back({ kArcX + std::cos(a) * kArcRadius, kArcY + std::sin(a) * kArcRadius });
     }
-    r.fillPath(polylinePath(arc, 4), 0xFFFFFFFF);
-    r.fillContour(oriented({ { 26, 8 }, { 26, 22 }, { 16, 15 } }), 0xFFFFFFFF);
-    r.outlinedText(fonts.button, "Undo", 52, 30, palette::kCream, palette::kOutline, Align::Centre, 1);
+    r.fillPath(polylinePath(arc, 3), 0xFFFFFFFF);
+    r.fillContour(oriented({ { kArcX + 1, kArcY - kArcRadius - 5 }, { kArcX + 1, kArcY - kArcRadius + 5 }, { kArcX - 6, kArcY - kArcRadius } }),
+        0xFFFFFFFF);
+    r.outlinedText(fonts.small, "Undo", 29, 30, palette::kCream, palette::kOutline, Align::Left, 1);
     return r;
 }
 
@@ -107,6 +113,20 @@ Raster console(const Fonts& fonts)
     r.outlinedText(fonts.button, "Stage", labelX, 28, palette::kCream, palette::kOutline, Align::Left, 1);
     r.outlinedText(fonts.button, "Level", labelX, 54, palette::kCream, palette::kOutline, Align::Left, 1);
     r.outlinedText(fonts.button, "Score", labelX, 84, palette::kCream, palette::kOutline, Align::Left, 1);
+    return r;
+}
+
+// The meter's well: a recessed dark wooden panel with a carved tiki. The
+// lava tube's glass (columns 3 to 21) shows it as a dark backing.
+Raster meterWell()
+{
+    Raster r(54, kMeterHeight);
+    r.fillContour(roundRectContour(0, 0, 54, kMeterHeight, 8), 0xFF2A1A0C);
+    r.fillContour(roundRectContour(3, 3, 48, kMeterHeight - 6, 6), 0xFF3E2610);
+    for (int y = 10; y < kMeterHeight - 6; y += 12)
+        r.fillRect(5, y, 44, 1, argb(60, 0, 0, 0));
+    drawTiki(r, 24, 30, 26, 56, 0xFF7A4A22);
+    r.strokeContour(roundRectContour(3.5, 3.5, 47, kMeterHeight - 7, 6), 1, argb(90, 255, 220, 160));
     return r;
 }
 
@@ -189,7 +209,9 @@ void makePlayScreen(Output& out, const Fonts& fonts, Script& script)
     Raster holder(135, 108 * 3);
     holder.paste(stockHolder(false), 0, 0);
     holder.paste(stockHolder(true), 0, 108);
-    holder.paste(stockHolder(false).greyed(), 0, 216);
+    // The tray stays enabled-looking when the game disables it: a greyed
+    // tray would show all game.
+    holder.paste(stockHolder(false), 0, 216);
     out.image("stockholder", holder);
     script.sprite("stockpileholder", "ButtonSprite", { "stockholder" }, { kStockX - 41, kPileRowY, 1, 3, 1, 0, 2 });
     script.sprite("stockpilenumber", "NumberSprite", { "num_hud" }, { kStockX - 16, kPileRowY + 45, 1, 0, 0, 0 });
@@ -216,6 +238,10 @@ void makePlayScreen(Output& out, const Fonts& fonts, Script& script)
     script.comment("The play field's shadow; the game swaps its mask between palm and jungle.");
     script.sprite("igameshadow", "Sprite", { "gra_shadowcolor", "gra_palmshadow" }, { 0, 0 });
 
+    // Under the console's window for the bonus meter, a carved panel that
+    // fills it on sixth levels, where the meter is hidden.
+    out.image("meterwell", meterWell());
+    script.sprite("bonusmeterwell", "Sprite", { "meterwell" }, { kMeterX, kMeterY });
     out.image("console", console(fonts));
     script.sprite("bottomconsole", "Sprite", { "console" }, { 0, 454 });
 

@@ -411,6 +411,30 @@ public:
     }
 
     // The picture as it looks disabled: grey, lighter and half as strong.
+    // A soft copy: each channel (alpha weighted) averaged over a box of
+    // 2 x radius + 1 pixels, twice, which is close to a Gaussian blur.
+    // Pixels beyond the edges count as the nearest edge pixel.
+    Raster blurred(int radius) const
+    {
+        Raster out = *this;
+        for (int pass = 0; pass < 2; ++pass) {
+            out = out.boxBlur(radius, true);
+            out = out.boxBlur(radius, false);
+        }
+        return out;
+    }
+
+    // Turned half round (upside down and mirrored), as the lower half of a
+    // card shows its upper half.
+    Raster rotated180() const
+    {
+        Raster out(m_width, m_height);
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                out.m_pixels[out.index(m_width - 1 - x, m_height - 1 - y)] = at(x, y);
+        return out;
+    }
+
     Raster greyed() const
     {
         Raster out = *this;
@@ -551,6 +575,43 @@ public:
         png_destroy_write_struct(&png, &info);
         if (std::fclose(file) != 0)
             throw std::runtime_error("cannot write " + path);
+    }
+
+    // One pass of the box blur along rows or columns.
+    Raster boxBlur(int radius, bool horizontal) const
+    {
+        Raster out(m_width, m_height);
+        int length = horizontal ? m_width : m_height, lines = horizontal ? m_height : m_width;
+        int window = 2 * radius + 1;
+        for (int line = 0; line < lines; ++line) {
+            auto pixel = [&](int i) {
+                i = std::clamp(i, 0, length - 1);
+                return horizontal ? at(i, line) : at(line, i);
+            };
+            double sums[4] = { 0, 0, 0, 0 };
+            auto add = [&](uint32_t c, double sign) {
+                double a = alphaOf(c);
+                sums[0] += sign * a;
+                sums[1] += sign * redOf(c) * a;
+                sums[2] += sign * greenOf(c) * a;
+                sums[3] += sign * blueOf(c) * a;
+            };
+            for (int i = -radius; i <= radius; ++i)
+                add(pixel(i), 1);
+            for (int i = 0; i < length; ++i) {
+                uint32_t c = 0;
+                if (sums[0] > 0.5)
+                    c = argb(static_cast<int>(std::lround(sums[0] / window)), static_cast<int>(std::lround(sums[1] / sums[0])),
+                        static_cast<int>(std::lround(sums[2] / sums[0])), static_cast<int>(std::lround(sums[3] / sums[0])));
+                if (horizontal)
+                    out.m_pixels[out.index(i, line)] = c;
+                else
+                    out.m_pixels[out.index(line, i)] = c;
+                add(pixel(i - radius), -1);
+                add(pixel(i + radius + 1), 1);
+            }
+        }
+        return out;
     }
 
 private:

@@ -42,6 +42,7 @@ void makeScreens(Output& out, const Fonts& fonts)
     script.sprite("modeenddialog", "ModeEndDialog:+dlg_modeend", {}, { 0, 0, kScreenWidth, kScreenHeight, 1, 0 });
     out.script("datfile", script.text());
     makeSplash(out, fonts);
+    makeIcon(out);
 }
 
 // ---------------------------------------------------------------- texts --

@@ -12,6 +12,9 @@ void makeTypefaces(Output& out, const Fonts& fonts)
     BitmapFont text = makeBitmapFont(openFont(14, false), palette::kInk, 0, 3);
     out.image("fnt_text", text.sheet);
     out.image("fnt_text_metrics", text.metrics);
+    BitmapFont rank = makeBitmapFont(openFont(15, true), palette::kInk);
+    out.image("fnt_rank", rank.sheet);
+    out.image("fnt_rank_metrics", rank.metrics);
 
     // The digit strips' cells fit their widest digit, so that digits stand
     // as close as in set text and a number reads as one word. The map's
