@@ -115,7 +115,7 @@ void RotateCardSprite::setColorScale(int newAlpha, int, int, int)
 
 void RotateCardSprite::unloadImage()
 {
-    if (image)
+    if (canRebuild(image))
         image->flush();
     cacheValid = false;
     lang::release(cache);

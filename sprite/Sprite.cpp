@@ -373,8 +373,15 @@ int Sprite::getAlphaScale()
 
 void Sprite::unloadImage()
 {
-    if (image)
+    if (canRebuild(image))
         image->flush();
+}
+
+bool Sprite::canRebuild(lang::Image* picture)
+{
+    // A picture decoded from memory (an image pack's entry, a padded or
+    // composed copy) has no name to be read again by: its pixels stay.
+    return picture && !picture->getName().isEmpty();
 }
 
 void Sprite::reloadImage()

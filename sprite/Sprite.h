@@ -75,6 +75,8 @@ public:
     // How many numbers the line has (0 for null).
     static int numberCount(lang::IntArray* numbers);
     static lang::Image* imageAt(lang::ImageArray* images, int index);
+    // Whether the picture's pixels can be dropped and read back by its name.
+    static bool canRebuild(lang::Image* picture);
     // Coordinates and counts worked out from script numbers are computed
     // wider and held inside the int range here (NaN gives 0).
     static int clampToInt(int64_t value);

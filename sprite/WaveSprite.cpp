@@ -147,6 +147,10 @@ int WaveSprite::getY()
 
 void WaveSprite::reloadImage()
 {
+    // A source without a name (an image pack's picture) cannot be read
+    // again; its padded copy was kept and stays as it is.
+    if (sourceName.isEmpty())
+        return;
     const int separator = sourceName.indexOf(kMaskSeparator);
     lang::ObjectRef<lang::Image> source(new lang::Image(separator < 0 ? sourceName : sourceName.substring(0, separator)));
     if (separator >= 0) {

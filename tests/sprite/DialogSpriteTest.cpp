@@ -12,6 +12,9 @@
 #include "platform/Image.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/LoaderLink.h"
+#include "sprite/RotateCardSprite.h"
+#include "support/ArchiveFixture.h"
+#include "support/ImageFixtures.h"
 #include "support/SpriteFixtures.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +337,56 @@ TEST(DialogSprite, HiddenDialogGivesUpItsChildrensPixels)
             EXPECT_EQ(dialog.image, nullptr);
         }
     }
+}
+
+namespace {
+
+std::string gifBytes(int width, int height)
+{
+    fixtures::GifFixture gif;
+    gif.screenWidth = gif.width = width;
+    gif.screenHeight = gif.height = height;
+    gif.globalTable = fixtures::rampTable(4);
+    gif.rootSize = 2;
+    gif.indices.assign(size_t(width * height), 1);
+    fixtures::Bytes bytes = fixtures::encodeGif(gif);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+TEST(DialogSprite, ChildrenWhosePicturesHaveNoNameKeepThemAcrossAHide)
+{
+    // A picture decoded from memory (an image pack's entry) has no name to
+    // be read again by: hiding the dialog must not drop its pixels, while a
+    // named one is dropped and read back.
+    testsupport::TempFolder folder;
+    ObjectRef<Image> named(new Image(lang::String(folder.write("named.gif", gifBytes(2, 2)).c_str())));
+    ASSERT_TRUE(named->isLoaded());
+    ObjectRef<Image> nameless(new Image(2, 2, 1, false));
+    nameless->getPixels()[0] = 0xFF123456u;
+    ObjectRef<Sprite> fromFile(new Sprite());
+    fromFile->setImage(named.get());
+    ObjectRef<Sprite> fromPack(new Sprite());
+    fromPack->setImage(nameless.get());
+    ObjectRef<RotateCardSprite> card(new RotateCardSprite());
+    card->setImage(nameless.get());
+
+    DialogSprite dialog;
+    placeDialog(dialog, { 0, 0, 50, 50 });
+    dialog.add(fromFile.get());
+    dialog.add(fromPack.get());
+    dialog.add(card.get());
+    settle(dialog);
+    dialog.setVisible(false);
+    flushDirty(dialog);
+    EXPECT_FALSE(named->isLoaded());
+    EXPECT_TRUE(nameless->isLoaded());
+    dialog.setVisible(true);
+    flushDirty(dialog);
+    EXPECT_TRUE(named->isLoaded());
+    ASSERT_TRUE(nameless->isLoaded());
+    EXPECT_EQ(nameless->getPixels()[0], 0xFF123456u);
 }
 
 TEST(DialogSprite, BaseAnswersAndNames)

@@ -262,7 +262,7 @@ TEST(RotateCardSpriteTest, UnloadedCardRendersOnlyFaceDown)
 {
     struct Case {
         int column;
-        bool rendered;
+        bool showsBack;
     };
     for (const Case& c : { Case { 0, true }, Case { 4, false } }) {
         SCOPED_TRACE(c.column);
@@ -274,12 +274,13 @@ TEST(RotateCardSpriteTest, UnloadedCardRendersOnlyFaceDown)
         card.setCard(1, c.column);
         flushDirty(card);
         EXPECT_FALSE(card.cacheValid) << "nothing renders while unloaded";
-        // The sheet has no name, so the reload brings no pixels back.
+        // The sheet has no name to be read again by, so unloading kept its
+        // pixels: after the reload face-up cards render too.
         card.reloadImage();
         EXPECT_TRUE(card.imageLoaded);
         flushDirty(card);
-        EXPECT_EQ(card.cacheValid, c.rendered);
-        if (c.rendered) {
+        EXPECT_TRUE(card.cacheValid);
+        if (c.showsBack) {
             EXPECT_EQ(pixelAt(card.cache, 0, 0), backColour(1));
         }
     }

@@ -224,3 +224,16 @@ TEST(WaveSpriteTest, AmplitudesBeyondAnyPictureLeaveItEmptyAndKeepThePlace)
         wave->update(0, &dirty, &region);
     }
 }
+
+TEST(WaveSpriteTest, APictureWithoutANameSurvivesAnUnloadAndReload)
+{
+    // An image pack's picture has no name to be read again by: the wave
+    // keeps the picture it has.
+    ObjectRef<Image> picture(countingPicture(4, 3));
+    ObjectRef<WaveSprite> wave(waveOf(picture.get(), { 0, 0, 2 }));
+    std::vector<uint32_t> before = pixelsOf(wave->image);
+    wave->unloadImage();
+    wave->reloadImage();
+    ASSERT_TRUE(wave->image && wave->image->isLoaded());
+    EXPECT_EQ(pixelsOf(wave->image), before);
+}
