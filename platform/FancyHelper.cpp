@@ -2,7 +2,8 @@
 // area once, picks one row loop for its case (target transparency, colour
 // scaling, alpha scale) and runs it over the covered rows. The cases that run
 // every frame (plain alpha blending onto an opaque target, plain additive
-// light, the shadow) have SSE2 loops that do four pixels at a time in 16-bit
+// light, the shadow) and the alpha blends of fades, colour scales and
+// transparent targets have SSE2 loops that do four pixels at a time in 16-bit
 // lanes with exactly the arithmetic of the one-pixel code beside them.
 #include "platform/FancyHelper.h"
 
@@ -347,6 +348,155 @@ bool hasAvx2()
 
 #endif
 
+// An alpha scale from this value up makes every non-zero source alpha full
+// cover ((1 x 32640) >> 7 = 255), so a larger scale is cut to it; the
+// product with an alpha then fits 16 x 16 bits.
+constexpr int kFullCoverScale = 255 * 128;
+// The colour-scaled loops keep u_c = (s_c x k_c) >> 7 in a 16-bit lane, which
+// holds for factors up to this one; larger factors take the one-pixel loop.
+constexpr int kLaneScaleLimit = 32767;
+
+// The effective alpha w = (sA x scale) >> 7 of four pixels in 32-bit lanes,
+// cut at 255 (full cover). `scale` holds min(alphaScale, kFullCoverScale).
+inline __m128i effectiveAlpha4(__m128i s, __m128i scale)
+{
+    const __m128i sourceAlpha = _mm_srli_epi32(s, 24);
+    // Both factors lie below 2^16 in their lanes: the 32-bit product from its
+    // two 16-bit halves.
+    const __m128i product = _mm_or_si128(
+        _mm_mullo_epi16(sourceAlpha, scale), _mm_slli_epi32(_mm_mulhi_epu16(sourceAlpha, scale), 16));
+    const __m128i w = _mm_srli_epi32(product, 7);
+    const __m128i full = _mm_set1_epi32(255);
+    return select(_mm_cmpgt_epi32(w, full), full, w);
+}
+
+// mix(s_c, t_c, w) = t_c + (((s_c - t_c) x w) >> 8) for 0 <= w <= 255, in the
+// 16-bit channel lanes of two pixels. It equals (t_c x (256 - w) + s_c x w) >> 8,
+// whose terms are never negative and whose sum stays below 2^16.
+inline __m128i mixLanes(__m128i sLanes, __m128i tLanes, __m128i wLanes)
+{
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), wLanes);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tLanes, inverse), _mm_mullo_epi16(sLanes, wLanes)), 8);
+}
+
+// (v x k) >> 7 for v <= 255 and k <= kLaneScaleLimit, lane by lane; the
+// result is below 65280, so it fits its 16-bit lane.
+inline __m128i scaleLanes(__m128i values, __m128i factors)
+{
+    const __m128i low = _mm_mullo_epi16(values, factors);
+    const __m128i high = _mm_mulhi_epu16(values, factors);
+    return _mm_or_si128(_mm_slli_epi16(high, 9), _mm_srli_epi16(low, 7));
+}
+
+// min(255, v) for unsigned 16-bit lanes.
+inline __m128i clampLanes(__m128i values)
+{
+    return _mm_sub_epi16(values, _mm_subs_epu16(values, _mm_set1_epi16(255)));
+}
+
+// The colour factors of two pixels in their B, G, R lanes (0 for alpha).
+inline __m128i colourFactorLanes(const Factors& factors)
+{
+    return _mm_set_epi16(0, static_cast<short>(factors.red), static_cast<short>(factors.green),
+        static_cast<short>(factors.blue), 0, static_cast<short>(factors.red), static_cast<short>(factors.green),
+        static_cast<short>(factors.blue));
+}
+
+// Alpha blending without colour scales onto an opaque target at any alpha
+// scale but 1.0 (fades), and onto a transparent target at any alpha scale:
+// w <= 0 keeps the target, w >= 255 takes the source word, a clear target
+// pixel takes the source word, the rest is the opaque mix.
+template<bool TargetTransparent>
+void alphaWeightedRow(const uint32_t* source, uint32_t* target, int count, const Factors& factors)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(kOpaqueAlpha));
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i scale = _mm_set1_epi32(std::min(factors.alpha, kFullCoverScale));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = load(source + i);
+        const __m128i w = effectiveAlpha4(s, scale);
+        const __m128i isClear = _mm_cmpeq_epi32(w, zero);
+        if (_mm_movemask_epi8(isClear) == 0xFFFF)
+            continue;
+        const __m128i isFull = _mm_cmpeq_epi32(w, full);
+        if (_mm_movemask_epi8(isFull) == 0xFFFF) {
+            store(target + i, s);
+            continue;
+        }
+        const __m128i t = load(target + i);
+        __m128i wLow, wHigh;
+        spreadFactor(w, wLow, wHigh);
+        const __m128i low = mixLanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero), wLow);
+        const __m128i high = mixLanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero), wHigh);
+        __m128i result = _mm_or_si128(_mm_packus_epi16(low, high), alphaByte);
+        if constexpr (TargetTransparent)
+            result = select(_mm_cmpeq_epi32(_mm_srli_epi32(t, 24), zero), s, result);
+        result = select(isFull, s, result);
+        store(target + i, select(isClear, t, result));
+    }
+    for (; i < count; ++i)
+        target[i] = alphaPixel<TargetTransparent, false>(source[i], target[i], factors);
+}
+
+// Alpha blending with colour scales (each at most kLaneScaleLimit). Full
+// cover gives the scaled source; otherwise an opaque target mixes toward the
+// scaled source, a transparent one scales the mixed value (and a clear
+// target pixel takes the source word); every channel is cut at 255.
+template<bool TargetTransparent>
+void alphaScaledRow(const uint32_t* source, uint32_t* target, int count, const Factors& factors)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(kOpaqueAlpha));
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i scale = _mm_set1_epi32(std::min(factors.alpha, kFullCoverScale));
+    const __m128i colourFactors = colourFactorLanes(factors);
+    const __m128i saturated = _mm_set1_epi16(255);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = load(source + i);
+        const __m128i w = effectiveAlpha4(s, scale);
+        const __m128i isClear = _mm_cmpeq_epi32(w, zero);
+        if (_mm_movemask_epi8(isClear) == 0xFFFF)
+            continue;
+        const __m128i t = load(target + i);
+        const __m128i isFull = _mm_cmpeq_epi32(w, full);
+        __m128i wLow, wHigh;
+        spreadFactor(w, wLow, wHigh);
+        const __m128i sLow = _mm_unpacklo_epi8(s, zero);
+        const __m128i sHigh = _mm_unpackhi_epi8(s, zero);
+        const __m128i tLow = _mm_unpacklo_epi8(t, zero);
+        const __m128i tHigh = _mm_unpackhi_epi8(t, zero);
+        const __m128i uLow = scaleLanes(sLow, colourFactors);
+        const __m128i uHigh = scaleLanes(sHigh, colourFactors);
+        const __m128i cover = _mm_or_si128(_mm_packus_epi16(clampLanes(uLow), clampLanes(uHigh)), alphaByte);
+        __m128i low, high;
+        if constexpr (TargetTransparent) {
+            low = clampLanes(scaleLanes(mixLanes(sLow, tLow, wLow), colourFactors));
+            high = clampLanes(scaleLanes(mixLanes(sHigh, tHigh, wHigh), colourFactors));
+        } else {
+            // min(255, (t_c x (256 - w) + u_c x w) >> 8): u_c x w may pass
+            // 16 bits, and any sum of 2^16 or more gives 255 anyway.
+            auto mixScaled = [&](__m128i u, __m128i tLanes, __m128i wLanes) {
+                const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), wLanes);
+                const __m128i fits = _mm_cmpeq_epi16(_mm_mulhi_epu16(u, wLanes), zero);
+                const __m128i sum = _mm_adds_epu16(_mm_mullo_epi16(tLanes, inverse), _mm_mullo_epi16(u, wLanes));
+                return select(fits, _mm_srli_epi16(sum, 8), saturated);
+            };
+            low = mixScaled(uLow, tLow, wLow);
+            high = mixScaled(uHigh, tHigh, wHigh);
+        }
+        __m128i result = _mm_or_si128(_mm_packus_epi16(low, high), alphaByte);
+        if constexpr (TargetTransparent)
+            result = select(_mm_cmpeq_epi32(_mm_srli_epi32(t, 24), zero), s, result);
+        result = select(isFull, cover, result);
+        store(target + i, select(isClear, t, result));
+    }
+    for (; i < count; ++i)
+        target[i] = alphaPixel<TargetTransparent, true>(source[i], target[i], factors);
+}
+
 void fillRow(uint32_t* pixels, int count, uint32_t word)
 {
     const __m128i words = _mm_set1_epi32(static_cast<int>(word));
@@ -397,12 +547,16 @@ void shadowRow(const uint32_t* source, uint32_t* target, int count, const Factor
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i s = load(source + i);
-        const __m128i t = load(target + i);
         // The 32-bit product alpha x scale from its two 16-bit halves.
         const __m128i sourceAlpha = _mm_srli_epi32(s, 24);
         const __m128i product = _mm_or_si128(
             _mm_mullo_epi16(sourceAlpha, scale), _mm_slli_epi32(_mm_mulhi_epu16(sourceAlpha, scale), 16));
         __m128i level = _mm_srli_epi32(product, 8);
+        // Under four clear source pixels the target stays as it is.
+        const __m128i noShadow = _mm_cmpeq_epi32(level, zero);
+        if (_mm_movemask_epi8(noShadow) == 0xFFFF)
+            continue;
+        const __m128i t = load(target + i);
         level = select(_mm_cmpgt_epi32(level, levelLimit), levelLimit, level);
         __m128i levelLow, levelHigh;
         spreadFactor(level, levelLow, levelHigh);
@@ -414,7 +568,7 @@ void shadowRow(const uint32_t* source, uint32_t* target, int count, const Factor
         const __m128i high = _mm_sub_epi16(
             tHigh, _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tHigh, levelHigh), roundUp), 8));
         const __m128i dark = _mm_or_si128(_mm_packus_epi16(low, high), alphaByte);
-        store(target + i, select(_mm_cmpeq_epi32(level, zero), t, dark));
+        store(target + i, select(noShadow, t, dark));
     }
     for (; i < count; ++i)
         target[i] = shadowPixel(source[i], target[i], factors.alpha);
@@ -447,14 +601,26 @@ void shadowRow(const uint32_t* source, uint32_t* target, int count, const Factor
 
 #endif
 
-RowBlend chooseAlphaRow(bool targetTransparent, bool scaled, int alphaScale)
+RowBlend chooseAlphaRow(bool targetTransparent, bool scaled, const Factors& factors)
 {
+#if defined(__SSE2__)
+    if (scaled) {
+        if (std::max({ factors.red, factors.green, factors.blue }) > kLaneScaleLimit)
+            return targetTransparent ? alphaRow<true, true> : alphaRow<false, true>;
+        return targetTransparent ? alphaScaledRow<true> : alphaScaledRow<false>;
+    }
+    if (targetTransparent)
+        return alphaWeightedRow<true>;
+    if (factors.alpha != FancyHelper::kUnitScale)
+        return alphaWeightedRow<false>;
+#else
     if (targetTransparent)
         return scaled ? alphaRow<true, true> : alphaRow<true, false>;
     if (scaled)
         return alphaRow<false, true>;
-    if (alphaScale != FancyHelper::kUnitScale)
+    if (factors.alpha != FancyHelper::kUnitScale)
         return alphaRow<false, false>;
+#endif
 #if defined(FANCY_HAVE_AVX2)
     if (hasAvx2())
         return alphaHalfRowAvx2;
@@ -462,11 +628,11 @@ RowBlend chooseAlphaRow(bool targetTransparent, bool scaled, int alphaScale)
     return alphaHalfRow;
 }
 
-RowBlend chooseAdditiveRow(bool targetTransparent, bool scaled, int alphaScale)
+RowBlend chooseAdditiveRow(bool targetTransparent, bool scaled, const Factors& factors)
 {
     if (scaled)
         return targetTransparent ? additiveRow<true, true> : additiveRow<false, true>;
-    if (alphaScale == FancyHelper::kUnitScale)
+    if (factors.alpha == FancyHelper::kUnitScale)
         return targetTransparent ? additivePlainRow<true> : additivePlainRow<false>;
     return targetTransparent ? additiveRow<true, false> : additiveRow<false, false>;
 }
@@ -572,7 +738,7 @@ int offsetPosition(int position, int offset)
     return static_cast<int>(std::clamp<int64_t>(int64_t { position } + offset, INT32_MIN, INT32_MAX));
 }
 
-using RowChooser = RowBlend (*)(bool targetTransparent, bool scaled, int alphaScale);
+using RowChooser = RowBlend (*)(bool targetTransparent, bool scaled, const Factors& factors);
 
 // The road of both blends: nothing at zero alpha, the shadow first when it
 // is on, then the rows through the blend the chooser picks.
@@ -586,7 +752,7 @@ void blitWithShadow(FancyHelper& helper, RowChooser chooseRow, uint32_t* target,
         helper.blitShadow(target, targetWidth, targetHeight, offsetPosition(x, helper.shadowDx),
             offsetPosition(y, helper.shadowDy), clip);
     composeRows(helper, target, targetWidth, targetHeight, x, y, clip,
-        chooseRow(targetTransparent, helper.isScaled(), factors.alpha), factors);
+        chooseRow(targetTransparent, helper.isScaled(), factors), factors);
 }
 
 } // namespace

@@ -385,6 +385,56 @@ TEST(FancyHelper, FastLoopsMatchTheModelOnEveryChannelPair)
             }
 }
 
+// Every source alpha at every alpha scale a fade passes through (and the
+// edges where w reaches full cover), with and without colour scales, onto
+// opaque, clear and half-transparent targets: each pixel of the fast loops
+// must be the model's.
+TEST(FancyHelper, AlphaBlendsMatchTheModelAtEveryAlphaAndScale)
+{
+    std::vector<int> alphaScales;
+    for (int scale = 0; scale <= 260; ++scale)
+        alphaScales.push_back(scale);
+    for (int scale : { 511, 512, 1000, 32639, 32640, 32641, 70000, INT_MAX })
+        alphaScales.push_back(scale);
+    // Colour factors: none, the game's usual tints, a full-bright factor and
+    // the edges of the loops' 16-bit lanes (beyond them the one-pixel loop).
+    const Scales colourSets[] = {
+        scales(0),
+        scales(0, 160, 128, 96),
+        scales(0, 64, 200, 255),
+        scales(0, 512, 1, 0),
+        scales(0, 32767, 128, 32767),
+        scales(0, 32768, 128, 128),
+    };
+    RandomPictures random(77);
+    std::vector<uint32_t> source;
+    std::vector<uint32_t> target;
+    const uint32_t targetAlphas[] = { 0xFF, 0x00, 0x80, 0x01 };
+    for (uint32_t alpha = 0; alpha < 256; ++alpha)
+        for (const uint32_t targetAlpha : targetAlphas) {
+            source.push_back(alpha << 24 | (random.next() & 0x00FFFFFF));
+            target.push_back(targetAlpha << 24 | (random.next() & 0x00FFFFFF));
+        }
+    const int width = static_cast<int>(source.size());
+    for (const Scales& colours : colourSets)
+        for (const int alphaScale : alphaScales) {
+            // The full sweep of alpha scales without colour scales; with them
+            // every fourth scale is enough to cross every rounding step.
+            if (colours.scaled() && alphaScale % 4 != 0 && alphaScale <= 260)
+                continue;
+            Scales scaleSet = colours;
+            scaleSet.alpha = alphaScale;
+            for (const bool transparent : { false, true }) {
+                const auto fast = composeFast(
+                    Mode::Alpha, scaleSet, transparent, source, width, target, width, 0, 0, { 0, 0, width, 1 });
+                for (int i = 0; i < width; ++i)
+                    ASSERT_EQ(fast[i], fancyref::alphaPixel(source[i], target[i], scaleSet, transparent))
+                        << "pixel " << i << " alpha scale " << alphaScale << " colours " << colours.red << ","
+                        << colours.green << "," << colours.blue << " transparent " << transparent;
+            }
+        }
+}
+
 // ---- Shadows and clipping ----
 
 TEST(FancyHelper, ShadowIsDrawnBeforeTheImageWithTheSameClip)
