@@ -1,6 +1,14 @@
 // The blending hot paths over an 800 x 600 target, the size of the game's
 // back image: plain alpha blending (the every-frame case) next to pixman's
-// OVER on the same pictures, additive light, the drop shadow and a fill.
+// OVER on the same pictures, the fades, colour scales and transparent
+// targets, additive light, the drop shadow and a fill.
+//
+// The two blends do not compute the same thing: ours takes straight
+// (non-premultiplied) colours and weighs them by half the alpha with a 7-bit
+// shift, rounding toward minus infinity; pixman's OVER takes premultiplied
+// colours and rounds exactly in 8 bits. pixman is fed the premultiplied form
+// of the same pictures (transparent pixels all zero), so it does its own
+// work on valid data; the labels say which arithmetic each figure is.
 #include "platform/FancyHelper.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -61,6 +70,23 @@ std::vector<uint32_t> makeSource(int picture)
     return pixels;
 }
 
+// The premultiplied form pixman expects: each colour scaled by its alpha
+// (rounded), so a transparent pixel is all zero.
+std::vector<uint32_t> premultiplied(const std::vector<uint32_t>& pixels)
+{
+    std::vector<uint32_t> result(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t alpha = pixels[i] >> 24;
+        uint32_t word = alpha << 24;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t channel = (pixels[i] >> shift) & 0xFF;
+            word |= ((channel * alpha + 127) / 255) << shift;
+        }
+        result[i] = word;
+    }
+    return result;
+}
+
 std::vector<uint32_t> makeTarget()
 {
     std::mt19937 random(99);
@@ -70,40 +96,60 @@ std::vector<uint32_t> makeTarget()
     return pixels;
 }
 
-void reportPixels(benchmark::State& state)
+constexpr const char* kOurArithmetic = "straight alpha, alpha/2 with a 7-bit shift";
+constexpr const char* kPixmanArithmetic = "premultiplied, exact 8-bit rounding";
+
+void reportPixels(benchmark::State& state, const char* arithmetic = nullptr)
 {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-    state.SetLabel(pictureName(static_cast<int>(state.range(0))));
+    std::string label = pictureName(static_cast<int>(state.range(0)));
+    if (arithmetic)
+        label += std::string(", ") + arithmetic;
+    state.SetLabel(label);
 }
 
-void compose(benchmark::State& state, void (*setUp)(lang::FancyHelper&), bool additive)
+// The target of the transparent-target cases: a layer being built, half
+// of it still clear.
+std::vector<uint32_t> makeLayer()
+{
+    std::mt19937 random(7);
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    for (auto& pixel : pixels) {
+        const uint32_t colour = static_cast<uint32_t>(random()) & 0x00FFFFFF;
+        pixel = random() % 2 ? 0 : (static_cast<uint32_t>(random()) & 0xFF000000u) | colour;
+    }
+    return pixels;
+}
+
+void compose(benchmark::State& state, void (*setUp)(lang::FancyHelper&), bool additive, bool transparent = false,
+    const char* arithmetic = nullptr)
 {
     const auto source = makeSource(static_cast<int>(state.range(0)));
-    auto target = makeTarget();
+    auto target = transparent ? makeLayer() : makeTarget();
     auto* helper = new lang::FancyHelper();
     setUp(*helper);
     helper->setSource(source.data(), kWidth, kHeight, kWidth);
     const lang::PixelRect clip { 0, 0, kWidth, kHeight };
     for (auto _ : state) {
         if (additive)
-            helper->blitAdditive(target.data(), kWidth, kHeight, 0, 0, clip, false);
+            helper->blitAdditive(target.data(), kWidth, kHeight, 0, 0, clip, transparent);
         else
-            helper->blitAlpha(target.data(), kWidth, kHeight, 0, 0, clip, false);
+            helper->blitAlpha(target.data(), kWidth, kHeight, 0, 0, clip, transparent);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
     helper->release();
-    reportPixels(state);
+    reportPixels(state, arithmetic);
 }
 
 void BM_AlphaBlend(benchmark::State& state)
 {
-    compose(state, [](lang::FancyHelper&) {}, false);
+    compose(state, [](lang::FancyHelper&) {}, false, false, kOurArithmetic);
 }
 
 void BM_PixmanOver(benchmark::State& state)
 {
-    auto source = makeSource(static_cast<int>(state.range(0)));
+    auto source = premultiplied(makeSource(static_cast<int>(state.range(0))));
     auto target = makeTarget();
     pixman_image_t* sourceImage
         = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, source.data(), kWidth * 4);
@@ -116,7 +162,7 @@ void BM_PixmanOver(benchmark::State& state)
     }
     pixman_image_unref(sourceImage);
     pixman_image_unref(targetImage);
-    reportPixels(state);
+    reportPixels(state, kPixmanArithmetic);
 }
 
 void BM_AlphaBlendAlphaScaled(benchmark::State& state)
@@ -127,6 +173,16 @@ void BM_AlphaBlendAlphaScaled(benchmark::State& state)
 void BM_AlphaBlendColourScaled(benchmark::State& state)
 {
     compose(state, [](lang::FancyHelper& helper) { helper.setColorScale(128, 160, 128, 96); }, false);
+}
+
+void BM_AlphaBlendTransparentTarget(benchmark::State& state)
+{
+    compose(state, [](lang::FancyHelper&) {}, false, true);
+}
+
+void BM_AlphaBlendTransparentTargetColourScaled(benchmark::State& state)
+{
+    compose(state, [](lang::FancyHelper& helper) { helper.setColorScale(128, 160, 128, 96); }, false, true);
 }
 
 void BM_AdditiveBlend(benchmark::State& state)
@@ -179,6 +235,8 @@ BENCHMARK(BM_AlphaBlend)->DenseRange(kSprites, kOpaque);
 BENCHMARK(BM_PixmanOver)->DenseRange(kSprites, kOpaque);
 BENCHMARK(BM_AlphaBlendAlphaScaled)->Arg(kSprites);
 BENCHMARK(BM_AlphaBlendColourScaled)->Arg(kSprites);
+BENCHMARK(BM_AlphaBlendTransparentTarget)->Arg(kSprites);
+BENCHMARK(BM_AlphaBlendTransparentTargetColourScaled)->Arg(kSprites);
 BENCHMARK(BM_AdditiveBlend)->DenseRange(kSprites, kRandomAlpha);
 BENCHMARK(BM_Shadow)->DenseRange(kSprites, kRandomAlpha);
 BENCHMARK(BM_AlphaBlendWithShadow)->Arg(kSprites);
