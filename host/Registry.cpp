@@ -7,10 +7,12 @@
 #include "host/Registry.h"
 
 #include "host/CodePage.h"
+#include "host/Display.h"
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -253,6 +255,129 @@ std::string Registry::databasePath()
     return m_overridePath ? *m_overridePath : defaultDatabasePath();
 }
 
+namespace {
+
+// Marks a database as this game's hive: set when the schema is made, checked
+// before anything in a file is changed.
+constexpr int kApplicationId = 0x544B5247; // "TKRG"
+constexpr int kSchemaVersion = 1;
+
+enum class FileVerdict {
+    Ours,       // our hive (or an empty file): use it
+    Foreign,    // a sound SQLite database of another program
+    Damaged,    // not a database, or one that fails its check
+    Unreadable, // cannot tell now (locked, an I/O error): leave it alone
+};
+
+// One value of a query that answers a single row; nothing on an error, with
+// the error code in *code.
+std::optional<std::string> queryText(sqlite3* connection, const char* sql, int* code)
+{
+    sqlite3_stmt* statement = nullptr;
+    *code = sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr);
+    if (*code != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return std::nullopt;
+    }
+    std::optional<std::string> answer;
+    *code = sqlite3_step(statement);
+    if (*code == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        answer = text ? reinterpret_cast<const char*>(text) : "";
+        *code = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    return answer;
+}
+
+bool isDamageCode(int code)
+{
+    int primary = code & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Whether the file holds the two tables of our schema with their columns (a
+// hive made before the application id was set has them and nothing marks it).
+bool hasOurTables(sqlite3* connection)
+{
+    for (const char* probe : { "SELECT path, parent, name FROM registry_keys LIMIT 0",
+             "SELECT key, folded, name, type, data FROM registry_values LIMIT 0" }) {
+        sqlite3_stmt* statement = nullptr;
+        bool prepared = sqlite3_prepare_v2(connection, probe, -1, &statement, nullptr) == SQLITE_OK;
+        sqlite3_finalize(statement);
+        if (!prepared)
+            return false;
+    }
+    return true;
+}
+
+// Reads only: nothing in the file changes before it is known to be ours.
+FileVerdict judgeFile(sqlite3* connection)
+{
+    int code = SQLITE_OK;
+    std::optional<std::string> applicationId = queryText(connection, "PRAGMA application_id", &code);
+    if (!applicationId)
+        return isDamageCode(code) ? FileVerdict::Damaged : FileVerdict::Unreadable;
+    std::optional<std::string> objects = queryText(connection, "SELECT count(*) FROM sqlite_master", &code);
+    if (!objects)
+        return isDamageCode(code) ? FileVerdict::Damaged : FileVerdict::Unreadable;
+    int id = std::atoi(applicationId->c_str());
+    bool empty = *objects == "0";
+    if (id != kApplicationId && !(id == 0 && (empty || hasOurTables(connection))))
+        return FileVerdict::Foreign;
+    std::optional<std::string> check = queryText(connection, "PRAGMA quick_check", &code);
+    if (!check)
+        return isDamageCode(code) ? FileVerdict::Damaged : FileVerdict::Unreadable;
+    return *check == "ok" ? FileVerdict::Ours : FileVerdict::Damaged;
+}
+
+// The first free name "path.why", "path.why-2", ... beside the file.
+std::string asideName(const std::string& path, const char* why)
+{
+    std::string base = path + "." + why;
+    std::string name = base;
+    struct stat info;
+    for (int n = 2; lstat(name.c_str(), &info) == 0; ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Moves the file (and its write-ahead log, which belongs to it) out of the
+// way, keeping every byte; the shared-memory index is rebuilt from the log.
+bool moveAside(const std::string& path, const std::string& aside)
+{
+    if (std::rename(path.c_str(), aside.c_str()) != 0)
+        return false;
+    std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    std::rename((path + "-journal").c_str(), (aside + "-journal").c_str());
+    std::remove((path + "-shm").c_str());
+    return true;
+}
+
+sqlite3* openConnection(const std::string& path)
+{
+    sqlite3* connection = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &connection, flags, nullptr) != SQLITE_OK
+        || sqlite3_busy_timeout(connection, kBusyTimeoutMs) != SQLITE_OK) {
+        sqlite3_close_v2(connection);
+        return nullptr;
+    }
+    return connection;
+}
+
+bool prepareHive(sqlite3* connection)
+{
+    std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId) + ";PRAGMA user_version="
+        + std::to_string(kSchemaVersion);
+    return sqlite3_exec(connection, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(connection, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(connection, mark.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace
+
 Registry::Database* Registry::database()
 {
     if (m_database)
@@ -266,13 +391,25 @@ Registry::Database* Registry::database()
         makeFolders(path.substr(0, slash));
 
     auto database = std::make_unique<Database>();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    bool opened = sqlite3_open_v2(path.c_str(), &database->connection, flags, nullptr) == SQLITE_OK
-        && sqlite3_busy_timeout(database->connection, kBusyTimeoutMs) == SQLITE_OK
-        && sqlite3_exec(database->connection, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_exec(database->connection, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_exec(database->connection, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!opened) {
+    database->connection = openConnection(path);
+    FileVerdict verdict = database->connection ? judgeFile(database->connection) : FileVerdict::Unreadable;
+    if (verdict == FileVerdict::Foreign || verdict == FileVerdict::Damaged) {
+        // Someone else's database, or a damaged one: keep its bytes under a
+        // name that says why, start a fresh hive, and say so once.
+        sqlite3_close_v2(database->connection);
+        database->connection = nullptr;
+        const char* why = verdict == FileVerdict::Foreign ? "foreign" : "damaged";
+        std::string aside = asideName(path, why);
+        if (moveAside(path, aside)) {
+            std::string text = std::string("The settings file ") + path
+                + (verdict == FileVerdict::Foreign ? " was not made by this game" : " was damaged")
+                + ". It was kept as " + aside + " and the game starts with fresh settings.";
+            Display::messageBox("Settings", text.c_str());
+            database->connection = openConnection(path);
+            verdict = database->connection ? judgeFile(database->connection) : FileVerdict::Unreadable;
+        }
+    }
+    if (verdict != FileVerdict::Ours || !prepareHive(database->connection)) {
         m_openFailed = true;
         return nullptr;
     }

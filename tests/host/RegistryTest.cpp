@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 using host::Registry;
@@ -189,10 +191,104 @@ TEST(Registry, AnUnusableFileActsAsAMissingKey)
     EXPECT_FALSE(registry.getValue("", "v"));
     EXPECT_TRUE(registry.listSubKeys("").empty());
     EXPECT_FALSE(registry.transact([] {}));
+}
 
-    std::ofstream(blocker) << std::string(4096, 'x');
-    registry.useDatabase(blocker); // not a database
-    EXPECT_FALSE(registry.createKey("k"));
+namespace {
+
+// Runs SQL on a database file through a connection of the test's own.
+void execFile(const std::string& path, const char* sql)
+{
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &connection), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(connection, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(connection);
+    sqlite3_close(connection);
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Our schema as the hive made it before it marked its files.
+constexpr const char* kUnmarkedHive =
+    "CREATE TABLE registry_keys(path TEXT PRIMARY KEY, parent TEXT NOT NULL, name TEXT NOT NULL) WITHOUT ROWID;"
+    "CREATE INDEX registry_keys_parent ON registry_keys(parent);"
+    "CREATE TABLE registry_values(key TEXT NOT NULL, folded TEXT NOT NULL, name TEXT NOT NULL,"
+    " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, folded)) WITHOUT ROWID;"
+    "INSERT INTO registry_keys VALUES('progress', '', 'Progress');"
+    "INSERT INTO registry_values VALUES('progress', 'level', 'Level', 3, x'2A');";
+
+} // namespace
+
+// Before anything in the file changes, the hive checks that it is its own and
+// sound. A hive of today's code without the mark is used and marked; another
+// program's database or a damaged file is kept, byte for byte, under a name
+// that says why, and a fresh hive starts, with one message.
+TEST(Registry, AFileThatIsNotOursOrIsDamagedIsMovedAside)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* aside; // the suffix the file is kept under; null: used in place
+    };
+    const std::vector<Case> cases = {
+        { "no file yet", [](const std::string&) {}, nullptr },
+        { "an unmarked hive of our own", [](const std::string& path) { execFile(path, kUnmarkedHive); }, nullptr },
+        { "another program's database",
+            [](const std::string& path) { execFile(path, "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('x');"); },
+            ".foreign" },
+        { "a database with another application id",
+            [](const std::string& path) { execFile(path, (std::string(kUnmarkedHive) + "PRAGMA application_id=7;").c_str()); },
+            ".foreign" },
+        { "not a database", [](const std::string& path) { std::ofstream(path) << std::string(4096, 'x'); }, ".damaged" },
+        { "a hive with a damaged page",
+            [](const std::string& path) {
+                execFile(path, (std::string(kUnmarkedHive)
+                    + "CREATE TABLE filler(t TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                      " INSERT INTO filler SELECT printf('%0100d', i) FROM n;").c_str());
+                std::string bytes = fileBytes(path);
+                ASSERT_GT(bytes.size(), 8 * 4096u);
+                std::fill(bytes.begin() + 5 * 4096 + 100, bytes.begin() + 6 * 4096, '\x5a');
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+            },
+            ".damaged" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRegistry temp;
+        std::string path = temp.databasePath();
+        Registry& registry = Registry::current();
+        registry.close();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        c.make(path);
+        std::string before = std::filesystem::exists(path) ? fileBytes(path) : "";
+
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(registry.createKey("fresh"));
+        ASSERT_TRUE(put("fresh", "v", Registry::kBinary, "x"));
+        registry.keyExists("fresh");
+        std::string messages = testing::internal::GetCapturedStderr();
+
+        int boxes = 0;
+        for (size_t at = messages.find("Settings: "); at != std::string::npos; at = messages.find("Settings: ", at + 1))
+            ++boxes;
+        EXPECT_EQ(queryFile(path, "PRAGMA application_id"), std::to_string(0x544B5247));
+        EXPECT_EQ(queryFile(path, "PRAGMA journal_mode"), "wal");
+        if (c.aside) {
+            EXPECT_EQ(boxes, 1) << messages;
+            EXPECT_EQ(fileBytes(path + c.aside), before);
+            EXPECT_NE(messages.find(path + c.aside), std::string::npos) << messages;
+            EXPECT_FALSE(registry.keyExists("progress"));
+        } else {
+            EXPECT_EQ(boxes, 0) << messages;
+            EXPECT_FALSE(std::filesystem::exists(path + ".foreign"));
+            EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+            if (!before.empty())
+                EXPECT_EQ(registry.getValue("Progress", "LEVEL")->data, bytes("*"));
+        }
+        registry.close();
+    }
 }
 
 TEST(Registry, TheFileLivesInTheUsersConfigFolderAndIsMadeWithIt)
