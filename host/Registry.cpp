@@ -22,9 +22,16 @@ namespace host {
 
 namespace {
 
-// Another process (a second copy of the game) may hold the write lock for a
-// moment; wait this long for it before a write gives up.
-constexpr int kBusyTimeoutMs = 5000;
+// Another process (a second copy of the game) may hold the write lock. A
+// write waits Registry::kBusyTimeoutMs for it, so that no write freezes the
+// thread that makes it for more than a frame or so.
+constexpr int kBusyTimeoutMs = Registry::kBusyTimeoutMs;
+
+bool isBusyCode(int code)
+{
+    int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS registry_keys("
@@ -154,6 +161,8 @@ struct Registry::Database {
     sqlite3_stmt* statements[kStatementCount] {};
     int transactionDepth { 0 };
     bool transactionFailed { false };
+    // The result code of the last failed step.
+    int lastCode { SQLITE_OK };
 
     ~Database()
     {
@@ -232,21 +241,50 @@ Registry& Registry::current()
 }
 
 Registry::Registry() = default;
-Registry::~Registry() = default;
+
+Registry::~Registry()
+{
+    std::lock_guard guard(m_mutex);
+    closeDatabase();
+}
+
+// Lands what was kept (waiting longer for the lock now), then closes.
+void Registry::closeDatabase()
+{
+    if (m_database && !m_pending.empty()) {
+        sqlite3_busy_timeout(m_database->connection, kCloseBusyTimeoutMs);
+        flushPending();
+    }
+    m_pending.clear();
+    m_database.reset();
+}
 
 void Registry::useDatabase(std::optional<std::string> path)
 {
     std::lock_guard guard(m_mutex);
-    m_database.reset();
+    closeDatabase();
     m_overridePath = std::move(path);
     m_openFailed = false;
+    m_lastError.clear();
 }
 
 void Registry::close()
 {
     std::lock_guard guard(m_mutex);
-    m_database.reset();
+    closeDatabase();
     m_openFailed = false;
+}
+
+std::string Registry::lastError()
+{
+    std::lock_guard guard(m_mutex);
+    return m_lastError;
+}
+
+size_t Registry::pendingWrites()
+{
+    std::lock_guard guard(m_mutex);
+    return m_pending.size();
 }
 
 std::string Registry::databasePath()
@@ -368,12 +406,22 @@ sqlite3* openConnection(const std::string& path)
 
 bool prepareHive(sqlite3* connection)
 {
-    std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId) + ";PRAGMA user_version="
-        + std::to_string(kSchemaVersion);
-    return sqlite3_exec(connection, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK
+    bool ready = sqlite3_exec(connection, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK
         && sqlite3_exec(connection, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_exec(connection, mark.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ready)
+        return false;
+    // The mark is written once (a new file, or one made before it existed);
+    // a file locked just now is marked at a later start.
+    int code = SQLITE_OK;
+    std::optional<std::string> id = queryText(connection, "PRAGMA application_id", &code);
+    std::optional<std::string> version = queryText(connection, "PRAGMA user_version", &code);
+    if (id != std::to_string(kApplicationId) || version != std::to_string(kSchemaVersion)) {
+        std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId) + ";PRAGMA user_version="
+            + std::to_string(kSchemaVersion);
+        sqlite3_exec(connection, mark.c_str(), nullptr, nullptr, nullptr);
+    }
+    return true;
 }
 
 } // namespace
@@ -427,6 +475,7 @@ bool run(Registry::Database& database, Query& query)
     }
     int result = query.step();
     if (result != SQLITE_DONE && result != SQLITE_ROW) {
+        database.lastCode = result;
         database.noteFailure();
         return false;
     }
@@ -444,7 +493,7 @@ bool Registry::keyExists(const std::string& path)
     if (!database)
         return false;
     std::string folded = foldKeyPath(path);
-    if (folded.empty())
+    if (folded.empty() || pendingKey(folded))
         return true;
     REGISTRY_QUERY(query, database, kKeyExists);
     if (!query.valid())
@@ -459,28 +508,18 @@ bool Registry::keyExists(const std::string& path)
 bool Registry::createKey(const std::string& path)
 {
     std::lock_guard guard(m_mutex);
-    if (!database())
+    Database* database = this->database();
+    if (!database)
         return false;
     if (keyExists(path))
         return true;
-
-    std::vector<std::string> parts = splitKeyPath(path);
-    return transact([&] {
-        Database* database = this->database();
-        if (!database)
-            return;
-        std::string parent;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            std::string folded = joinFolded(parts, i + 1);
-            REGISTRY_QUERY(query, database, kInsertKey);
-            query.bindText(1, folded);
-            query.bindText(2, parent);
-            query.bindText(3, CodePage::toUtf8(parts[i]));
-            if (!run(*database, query))
-                return;
-            parent = std::move(folded);
-        }
-    });
+    PendingWrite write { PendingWrite::Kind::CreateKey, path, {}, 0, {} };
+    if (database->transactionDepth == 0 && !flushPending())
+        return keep(std::move(write));
+    Outcome outcome = apply(write);
+    if (outcome == Outcome::Busy)
+        return keep(std::move(write));
+    return outcome == Outcome::Done;
 }
 
 bool Registry::deleteKey(const std::string& path)
@@ -542,6 +581,11 @@ std::optional<RegistryValue> Registry::getValue(const std::string& key, const st
     Database* database = this->database();
     if (!database)
         return std::nullopt;
+    if (const PendingWrite* kept = pendingValue(key, name)) {
+        if (kept->kind == PendingWrite::Kind::DeleteValue)
+            return std::nullopt;
+        return RegistryValue { kept->type, kept->data };
+    }
     REGISTRY_QUERY(query, database, kGetValue);
     if (!query.valid())
         return std::nullopt;
@@ -566,18 +610,17 @@ bool Registry::setValue(const std::string& key, const std::string& name, int typ
 {
     std::lock_guard guard(m_mutex);
     Database* database = this->database();
-    if (!database)
+    if (!database || size > static_cast<size_t>(INT32_MAX))
         return false;
-    REGISTRY_QUERY(query, database, kSetValue);
-    if (!query.valid())
-        return false;
-    query.bindText(1, foldKeyPath(key));
-    query.bindText(2, foldName(name));
-    query.bindText(3, CodePage::toUtf8(name));
-    query.bindInt(4, type);
-    if (!query.bindBlob(5, data, size))
-        return false;
-    return run(*database, query) && sqlite3_changes(database->connection) > 0;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    PendingWrite write { PendingWrite::Kind::SetValue, key, name, type,
+        size > 0 ? std::vector<unsigned char>(bytes, bytes + size) : std::vector<unsigned char>() };
+    if (database->transactionDepth == 0 && !flushPending())
+        return keep(std::move(write));
+    Outcome outcome = apply(write);
+    if (outcome == Outcome::Busy)
+        return keep(std::move(write));
+    return outcome == Outcome::Done;
 }
 
 bool Registry::deleteValue(const std::string& key, const std::string& name)
@@ -586,10 +629,126 @@ bool Registry::deleteValue(const std::string& key, const std::string& name)
     Database* database = this->database();
     if (!database)
         return false;
-    REGISTRY_QUERY(query, database, kDeleteValue);
-    query.bindText(1, foldKeyPath(key));
-    query.bindText(2, foldName(name));
-    return run(*database, query) && sqlite3_changes(database->connection) > 0;
+    PendingWrite write { PendingWrite::Kind::DeleteValue, key, name, 0, {} };
+    if (database->transactionDepth == 0 && !flushPending())
+        return keep(std::move(write));
+    bool deleted = false;
+    Outcome outcome = apply(write, &deleted);
+    if (outcome == Outcome::Busy)
+        return keep(std::move(write));
+    return outcome == Outcome::Done && deleted;
+}
+
+// One write made now. Busy only outside a transaction, when another process
+// holds the lock.
+Registry::Outcome Registry::apply(const PendingWrite& write, bool* deleted)
+{
+    Database* database = this->database();
+    if (!database)
+        return Outcome::Failed;
+    database->lastCode = SQLITE_OK;
+    bool done = false;
+    switch (write.kind) {
+    case PendingWrite::Kind::CreateKey: {
+        std::vector<std::string> parts = splitKeyPath(write.key);
+        done = transact([&] {
+            std::string parent;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                std::string folded = joinFolded(parts, i + 1);
+                REGISTRY_QUERY(query, database, kInsertKey);
+                query.bindText(1, folded);
+                query.bindText(2, parent);
+                query.bindText(3, CodePage::toUtf8(parts[i]));
+                if (!run(*database, query))
+                    return;
+                parent = std::move(folded);
+            }
+        });
+        break;
+    }
+    case PendingWrite::Kind::SetValue: {
+        REGISTRY_QUERY(query, database, kSetValue);
+        if (!query.valid())
+            return Outcome::Failed;
+        query.bindText(1, foldKeyPath(write.key));
+        query.bindText(2, foldName(write.name));
+        query.bindText(3, CodePage::toUtf8(write.name));
+        query.bindInt(4, write.type);
+        if (!query.bindBlob(5, write.data.data(), write.data.size()))
+            return Outcome::Failed;
+        done = run(*database, query) && sqlite3_changes(database->connection) > 0;
+        break;
+    }
+    case PendingWrite::Kind::DeleteValue: {
+        REGISTRY_QUERY(query, database, kDeleteValue);
+        query.bindText(1, foldKeyPath(write.key));
+        query.bindText(2, foldName(write.name));
+        done = run(*database, query);
+        if (deleted)
+            *deleted = done && sqlite3_changes(database->connection) > 0;
+        break;
+    }
+    }
+    if (done)
+        return Outcome::Done;
+    if (database->lastCode != SQLITE_OK)
+        m_lastError = sqlite3_errstr(database->lastCode);
+    return isBusyCode(database->lastCode) && database->transactionDepth == 0 ? Outcome::Busy : Outcome::Failed;
+}
+
+// Keeps a write the lock refused, as far as it would have succeeded: a value
+// needs its key, and deleting answers whether there was a value.
+bool Registry::keep(PendingWrite write)
+{
+    if (write.kind == PendingWrite::Kind::SetValue && !keyExists(write.key))
+        return false;
+    if (write.kind == PendingWrite::Kind::DeleteValue && !getValue(write.key, write.name))
+        return false;
+    m_pending.push_back(std::move(write));
+    return true;
+}
+
+bool Registry::flushPending()
+{
+    if (m_pending.empty() || m_flushing)
+        return true;
+    m_flushing = true;
+    size_t landed = 0;
+    // A kept write that fails for another reason is dropped, as it would have
+    // been when it was made.
+    while (landed < m_pending.size() && apply(m_pending[landed]) != Outcome::Busy)
+        ++landed;
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(landed));
+    m_flushing = false;
+    return m_pending.empty();
+}
+
+const Registry::PendingWrite* Registry::pendingValue(const std::string& key, const std::string& name) const
+{
+    if (m_pending.empty())
+        return nullptr;
+    std::string foldedKey = foldKeyPath(key);
+    std::string foldedName = foldName(name);
+    for (auto kept = m_pending.rbegin(); kept != m_pending.rend(); ++kept) {
+        if (kept->kind != PendingWrite::Kind::CreateKey && foldKeyPath(kept->key) == foldedKey
+            && foldName(kept->name) == foldedName)
+            return &*kept;
+    }
+    return nullptr;
+}
+
+// Whether a kept createKey made the key (or one below it, with its parents).
+bool Registry::pendingKey(const std::string& foldedPath) const
+{
+    for (const PendingWrite& kept : m_pending) {
+        if (kept.kind != PendingWrite::Kind::CreateKey)
+            continue;
+        std::string made = foldKeyPath(kept.key);
+        if (made == foldedPath || (made.size() > foldedPath.size() && made.compare(0, foldedPath.size(), foldedPath) == 0
+                && made[foldedPath.size()] == '\\'))
+            return true;
+    }
+    return false;
 }
 
 bool Registry::transact(const std::function<void()>& work)
@@ -602,11 +761,21 @@ bool Registry::transact(const std::function<void()>& work)
         work();
         return !database->transactionFailed;
     }
+    // Kept writes land first; while the file stays locked a transaction
+    // fails rather than wait or overtake them.
+    if (!flushPending()) {
+        m_lastError = sqlite3_errstr(SQLITE_BUSY);
+        return false;
+    }
 
     {
         REGISTRY_QUERY(begin, database, kBegin);
-        if (!begin.valid() || begin.step() != SQLITE_DONE)
+        int result = begin.valid() ? begin.step() : SQLITE_ERROR;
+        if (result != SQLITE_DONE) {
+            database->lastCode = result;
+            m_lastError = sqlite3_errstr(result);
             return false;
+        }
     }
     database->transactionDepth = 1;
     database->transactionFailed = false;
@@ -615,8 +784,10 @@ bool Registry::transact(const std::function<void()>& work)
         database->transactionDepth = 0;
         if (commit) {
             REGISTRY_QUERY(query, database, kCommit);
-            if (query.valid() && query.step() == SQLITE_DONE)
+            int result = query.valid() ? query.step() : SQLITE_ERROR;
+            if (result == SQLITE_DONE)
                 return true;
+            database->lastCode = result;
         }
         // A failed COMMIT leaves the transaction open; end it without its writes.
         if (!sqlite3_get_autocommit(database->connection)) {
@@ -633,7 +804,10 @@ bool Registry::transact(const std::function<void()>& work)
         finish(false);
         throw;
     }
-    return finish(!database->transactionFailed);
+    bool committed = finish(!database->transactionFailed);
+    if (!committed && database->lastCode != SQLITE_OK)
+        m_lastError = sqlite3_errstr(database->lastCode);
+    return committed;
 }
 
 #undef REGISTRY_QUERY

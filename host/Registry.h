@@ -62,8 +62,23 @@ public:
 
     // Runs `work` as one transaction holding the registry: every write it
     // makes lands, or (after a failure, or a crash) none does. Nested calls
-    // join the outer transaction. False when the transaction failed.
+    // join the outer transaction. False when the transaction failed; a file
+    // that another process keeps locked fails it at once instead of waiting.
     bool transact(const std::function<void()>& work);
+
+    // Why the last write or transaction failed ("database is locked",
+    // "attempt to write a readonly database", ...), or "".
+    std::string lastError();
+
+    // A single write (createKey, setValue, deleteValue outside a transaction)
+    // that finds the file locked by another process waits at most this long,
+    // then is kept and answered as done: reads see it at once, and it lands
+    // before the next write, or when the hive closes.
+    static constexpr int kBusyTimeoutMs = 50;
+    // Closing waits this long for the lock to land what was kept.
+    static constexpr int kCloseBusyTimeoutMs = 1000;
+    // Writes kept for later, for tests.
+    size_t pendingWrites();
 
     Registry();
     ~Registry();
@@ -74,9 +89,30 @@ public:
     struct Database;
 
 private:
+    // A single write kept because the file was locked.
+    struct PendingWrite {
+        enum class Kind { CreateKey, SetValue, DeleteValue } kind;
+        std::string key;
+        std::string name;
+        int type { 0 };
+        std::vector<unsigned char> data;
+    };
+    enum class Outcome { Done, Busy, Failed };
+
     // The open database, opening it first when needed; null when unusable.
     // Called with m_mutex held.
     Database* database();
+    Outcome apply(const PendingWrite& write, bool* deleted = nullptr);
+    // Lands the kept writes in order; true when none is left.
+    bool flushPending();
+    bool keep(PendingWrite write);
+    const PendingWrite* pendingValue(const std::string& key, const std::string& name) const;
+    bool pendingKey(const std::string& path) const;
+    void closeDatabase();
+
+    std::vector<PendingWrite> m_pending;
+    bool m_flushing { false };
+    std::string m_lastError;
 
     std::recursive_mutex m_mutex;
     std::unique_ptr<Database> m_database;

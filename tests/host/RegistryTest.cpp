@@ -347,3 +347,58 @@ TEST(Registry, ThreadsShareTheHiveSafely)
         }
     }
 }
+
+// Another process holding the file's write lock never makes a write wait it
+// out: a single write is kept (reads see it at once) and lands before the next
+// write once the lock is gone, or when the hive closes; a transaction (a
+// saved game) fails at once and says why.
+TEST(Registry, WritesToALockedFileAreKeptAndLandLater)
+{
+    TempRegistry temp;
+    Registry& registry = Registry::current();
+    const std::string path = temp.databasePath();
+    ASSERT_TRUE(registry.createKey("k"));
+    ASSERT_TRUE(put("k", "old", Registry::kBinary, "1"));
+    auto onDisk = [&](const char* name) {
+        return queryFile(path, (std::string("SELECT hex(data) FROM registry_values WHERE folded = '") + name + "'").c_str());
+    };
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_TRUE(put("k", "v", Registry::kBinary, "new"));
+    EXPECT_TRUE(registry.createKey("k\\sub"));
+    EXPECT_TRUE(registry.keyExists("K\\SUB"));
+    EXPECT_TRUE(put("k\\sub", "w", Registry::kBinary, "deep"));
+    EXPECT_TRUE(registry.deleteValue("k", "old"));
+    EXPECT_FALSE(registry.deleteValue("k", "never"));
+    EXPECT_FALSE(put("missing", "v", Registry::kBinary, "x")); // no such key, kept or stored
+    EXPECT_EQ(registry.getValue("K", "V")->data, bytes("new"));
+    EXPECT_EQ(registry.getValue("k\\sub", "w")->data, bytes("deep"));
+    EXPECT_FALSE(registry.getValue("k", "old"));
+    EXPECT_EQ(registry.pendingWrites(), 4u);
+    EXPECT_EQ(onDisk("v"), "");
+    EXPECT_EQ(onDisk("old"), "31");
+
+    EXPECT_FALSE(registry.transact([&] { put("k", "t", Registry::kBinary, "x"); }));
+    EXPECT_EQ(registry.lastError(), "database is locked");
+    EXPECT_FALSE(registry.getValue("k", "t"));
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(put("k", "after", Registry::kBinary, "z"));
+    EXPECT_EQ(registry.pendingWrites(), 0u);
+    EXPECT_EQ(onDisk("v"), "6E6577");
+    EXPECT_EQ(onDisk("w"), "64656570");
+    EXPECT_EQ(onDisk("old"), "");
+    EXPECT_EQ(onDisk("after"), "7A");
+
+    // Closing lands what is still kept.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(put("k", "last", Registry::kBinary, "q"));
+    EXPECT_EQ(registry.pendingWrites(), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    registry.close();
+    EXPECT_EQ(onDisk("last"), "71");
+}
