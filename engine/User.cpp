@@ -228,13 +228,15 @@ void User::setBinary(const String& path, const ByteArray& data)
         static_cast<size_t>(data.length > 0 ? data.length : 0));
 }
 
-void User::setBlob(const String& name, const ByteArray& data, int leastChunks)
+bool User::setBlob(const String& name, const ByteArray& data, int leastChunks)
 {
     Registry& registry = Registry::current();
-    registry.transact([&] {
+    bool written = false;
+    bool committed = registry.transact([&] {
         std::optional<Location> chunks = resolve(name + "\\0");
         if (!chunks)
             return;
+        written = true;
         int length = data.length > 0 ? data.length : 0;
         int chunkCount = (length + kChunkSize - 1) / kChunkSize;
         if (chunkCount < leastChunks)
@@ -242,14 +244,21 @@ void User::setBlob(const String& name, const ByteArray& data, int leastChunks)
         for (int k = 0; k < chunkCount; ++k) {
             int start = k * kChunkSize < length ? k * kChunkSize : length;
             int end = length - start < kChunkSize ? length : start + kChunkSize;
-            registry.setValue(chunks->key, std::to_string(k), Registry::kBinary, data.data + start,
-                static_cast<size_t>(end - start));
+            if (!registry.setValue(chunks->key, std::to_string(k), Registry::kBinary, data.data + start,
+                    static_cast<size_t>(end - start)))
+                written = false;
         }
         // A longer block written before left chunks past the new end; a read
         // would append them to this one.
         for (int k = chunkCount; registry.deleteValue(chunks->key, std::to_string(k)); ++k) {
         }
     });
+    return committed && written;
+}
+
+String User::lastWriteError() const
+{
+    return String(Registry::current().lastError().c_str());
 }
 
 bool User::getBinary(const String& path, ByteArray& out)

@@ -83,7 +83,11 @@ public:
     // the subkey `name`, in one transaction that also drops the chunks of an
     // earlier, longer block. At least `leastChunks` chunks are written, the
     // ones past the data's end empty (a format with a fixed number of chunks).
-    virtual void setBlob(const lang::String& name, const lang::ByteArray& data, int leastChunks = 0);
+    // True when the whole block was stored.
+    virtual bool setBlob(const lang::String& name, const lang::ByteArray& data, int leastChunks = 0);
+    // Why the store's last write failed, for the one write the player is told
+    // about (the saved game); the empty text when nothing says.
+    lang::String lastWriteError() const;
     // The value's bytes into out; false (out untouched) when it is missing.
     virtual bool getBinary(const lang::String& path, lang::ByteArray& out);
     // The chunks 0, 1, 2, ... up to the first missing one, joined into out;

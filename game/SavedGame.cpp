@@ -104,8 +104,7 @@ bool TavriKestruneState::saveGame()
 {
     ByteArray record;
     writeRecord(record);
-    writeChunks(kSavedGameName, record);
-    return true;
+    return writeChunks(kSavedGameName, record);
 }
 
 void TavriKestruneState::writeRecord(ByteArray& out)
@@ -181,9 +180,10 @@ bool TavriKestruneState::writeChunks(const String& name, const ByteArray& data)
     // One transaction writes values 0 to 5 (empty ones included) and as many
     // more as a long record needs, and drops the values an earlier, longer
     // record left past the new end.
-    if (settings)
-        settings->setBlob(name, data, kFixedChunks);
-    return true;
+    // False when the store could not take the record (a locked, read-only or
+    // full settings file): the saved game is the player's work, so the caller
+    // says so.
+    return settings && settings->setBlob(name, data, kFixedChunks);
 }
 
 bool TavriKestruneState::readChunks(const String& name, ByteArray& out)

@@ -138,6 +138,12 @@ public:
     void showStreak(bool show);
     void saveLongestRun();
     void showHud(bool show);
+    // The one way a level in play is saved: true when the record is stored;
+    // otherwise the player is told why ("The game could not be saved: ...")
+    // and the caller keeps the level going.
+    bool storeSavedGame();
+    // Back to the level from the dialog over it (the save dialog's cancel).
+    void returnToPlayFromDialog();
     void restorePlayHud();
     void updateRevealButton();
     void updateFanButton();

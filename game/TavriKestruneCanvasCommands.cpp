@@ -8,6 +8,7 @@
 #include "game/CardInfo.h"
 #include "game/TavriKestruneCanvasHelpers.h"
 #include "game/TavriKestruneState.h"
+#include "host/Display.h"
 #include "host/Shell.h"
 #include "lang/ByteArray.h"
 #include "lang/Synchronized.h"
@@ -420,23 +421,16 @@ bool TavriKestruneCanvas::handleButton(const String& command)
     } else if (is("bsavegame")) {
         playClickSound();
         show(savedGameDialog, false);
-        state->saveGame();
-        showCardSprites(false);
-        state->level -= 1;
-        setMode(kModeMainMenu);
+        if (storeSavedGame()) {
+            showCardSprites(false);
+            state->level -= 1;
+            setMode(kModeMainMenu);
+        } else {
+            returnToPlayFromDialog();
+        }
     } else if (is("bcancel")) {
         playClickSound();
-        show(dim, false);
-        layOutPileMarkers();
-        show(scoreNumber, true);
-        showLevelInStage();
-        showHud(true);
-        enablePlayButtons(true);
-        updateRevealButton();
-        updateFanButton();
-        schedule(20, "CheckUndoButton", kScheduleReplace, nullptr, nullptr);
-        show(savedGameDialog, false);
-        show(endGameDialog, false);
+        returnToPlayFromDialog();
     } else if (is("bmute")) {
         playClickSound();
         Sprite* muteCheck = childOf(popUpMenu, "muteck");
@@ -842,4 +836,31 @@ void TavriKestruneCanvas::showEndGameDialog(bool visible, int result)
     bringToTop(endGameDialog);
     menuGuard = true;
     show(endGameDialog, true);
+}
+
+bool TavriKestruneCanvas::storeSavedGame()
+{
+    if (state->saveGame())
+        return true;
+    String reason = user ? user->lastWriteError() : String();
+    if (reason.isEmpty())
+        reason = "the settings could not be written";
+    String text = String("The game could not be saved: ") + reason;
+    host::Display::messageBox("Error", text.c_str());
+    return false;
+}
+
+void TavriKestruneCanvas::returnToPlayFromDialog()
+{
+    show(dim, false);
+    layOutPileMarkers();
+    show(scoreNumber, true);
+    showLevelInStage();
+    showHud(true);
+    enablePlayButtons(true);
+    updateRevealButton();
+    updateFanButton();
+    schedule(20, "CheckUndoButton", kScheduleReplace, nullptr, nullptr);
+    show(savedGameDialog, false);
+    show(endGameDialog, false);
 }
