@@ -182,8 +182,8 @@ bool TavriKestruneState::writeChunks(const String& name, const ByteArray& data)
     // record left past the new end.
     // False when the store could not take the record (a locked, read-only or
     // full settings file): the saved game is the player's work, so the caller
-    // says so.
-    return settings && settings->setBlob(name, data, kFixedChunks);
+    // says so. A state without a store has nowhere to keep it.
+    return !settings || settings->setBlob(name, data, kFixedChunks);
 }
 
 bool TavriKestruneState::readChunks(const String& name, ByteArray& out)
