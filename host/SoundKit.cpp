@@ -33,6 +33,7 @@ constexpr int kMaxVoices = 1 << kChannelIndexBits;
 // Generations stay below 2^23 so that a channel handle is a positive int.
 constexpr uint32_t kGenerationLimit = (1u << 23) - 1;
 constexpr int kCentrePan = 128;
+constexpr int kRightPan = 255;
 constexpr int kMixChunkFrames = 512;
 constexpr int kStreamRingFrames = 16384;
 constexpr int kDecodeChunkFrames = 2048;
@@ -347,15 +348,17 @@ struct SoundKit::State {
     {
         int volume = voice.absolute ? voice.volume : voice.volume * masterVolume / kMaxVolume;
         int32_t volumeGain = volume * 65536 / kMaxVolume; // 255 is unity, 1.0 = 65536
-        int panLeft = 256, panRight = 256;
-        if (voice.pan != kStereoPan) {
-            if (voice.pan < kCentrePan)
-                panRight = voice.pan * 256 / kCentrePan;
-            else if (voice.pan > kCentrePan)
-                panLeft = (255 - voice.pan) * 256 / (255 - kCentrePan);
+        // The stereo pan plays each side full. Any other pan follows the
+        // linear law: 0 is all left, 255 all right, and the default middle
+        // pan gives each side about half, so a mono effect is as loud as a
+        // stereo stream rather than twice as loud.
+        if (voice.pan == kStereoPan) {
+            gainLeft = volumeGain;
+            gainRight = volumeGain;
+            return;
         }
-        gainLeft = volumeGain * panLeft >> 8;
-        gainRight = volumeGain * panRight >> 8;
+        gainLeft = static_cast<int32_t>(int64_t { volumeGain } * (kRightPan - voice.pan) / kRightPan);
+        gainRight = static_cast<int32_t>(int64_t { volumeGain } * voice.pan / kRightPan);
     }
 
     uint64_t stepFor(const Voice& voice) const

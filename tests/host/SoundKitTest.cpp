@@ -59,6 +59,23 @@ std::vector<uint8_t> sineWave(int seconds100ths, int rate = kRate, double hertz 
     return makeWave(rate, channels, makeSine(frames, rate, hertz, amplitude, channels), bits);
 }
 
+// Plays at the stereo pan, full on both sides (as a stream clip plays), so
+// that the mix shows the sound's own level and shape; the default middle pan
+// would halve a mono sound on each side.
+int playFull(SoundKit& kit, int channel, SoundKit::Handle sample)
+{
+    int played = kit.playSample(channel, sample);
+    kit.setPan(played, SoundKit::kStereoPan);
+    return played;
+}
+
+int playFullStream(SoundKit& kit, int channel, SoundKit::Handle stream)
+{
+    int played = kit.playStream(channel, stream);
+    kit.setPan(played, SoundKit::kStereoPan);
+    return played;
+}
+
 std::vector<uint8_t> constantWave(int frames, int16_t value)
 {
     return makeWave(kRate, 1, std::vector<int16_t>(static_cast<size_t>(frames), value));
@@ -74,14 +91,14 @@ TEST(SoundKit, VoicesAreTakenFreeFirstThenOldestAndStaleHandlesDoNothing)
 
     int channels[4];
     for (int& channel : channels) {
-        channel = kit.playSample(SoundKit::kFreeChannel, tone);
+        channel = playFull(kit, SoundKit::kFreeChannel, tone);
         ASSERT_NE(channel, SoundKit::kFreeChannel);
         EXPECT_TRUE(kit.isPlaying(channel));
     }
     EXPECT_EQ(manual.mix(1)[0], 4000);
 
     // All busy: the oldest voice is taken, and its old handle goes stale.
-    int fifth = kit.playSample(SoundKit::kFreeChannel, tone);
+    int fifth = playFull(kit, SoundKit::kFreeChannel, tone);
     ASSERT_NE(fifth, SoundKit::kFreeChannel);
     EXPECT_NE(fifth, channels[0]);
     EXPECT_FALSE(kit.isPlaying(channels[0]));
@@ -94,13 +111,13 @@ TEST(SoundKit, VoicesAreTakenFreeFirstThenOldestAndStaleHandlesDoNothing)
 
     // Playing on a stale handle takes another voice instead of the reused one.
     kit.stopSound(channels[1]);
-    int again = kit.playSample(channels[0], tone);
+    int again = playFull(kit, channels[0], tone);
     EXPECT_TRUE(kit.isPlaying(fifth));
     EXPECT_TRUE(kit.isPlaying(again));
     EXPECT_EQ(again & 0xFF, channels[1] & 0xFF);
 
     // Playing on the current handle restarts that voice under a new handle.
-    int restarted = kit.playSample(again, tone);
+    int restarted = playFull(kit, again, tone);
     EXPECT_EQ(restarted & 0xFF, again & 0xFF);
     EXPECT_NE(restarted, again);
     EXPECT_FALSE(kit.isPlaying(again));
@@ -109,7 +126,7 @@ TEST(SoundKit, VoicesAreTakenFreeFirstThenOldestAndStaleHandlesDoNothing)
     // Voices of the top priority are never taken.
     for (int channel : { fifth, restarted, channels[2], channels[3] })
         kit.setPriority(channel, SoundKit::kMaxPriority);
-    EXPECT_EQ(kit.playSample(SoundKit::kFreeChannel, tone), SoundKit::kFreeChannel);
+    EXPECT_EQ(playFull(kit, SoundKit::kFreeChannel, tone), SoundKit::kFreeChannel);
 
     for (int bad : { -1, 0, 3, 0x7FFFFF03 }) {
         EXPECT_FALSE(kit.isPlaying(bad)) << bad;
@@ -125,12 +142,12 @@ TEST(SoundKit, AnEndedStreamsOldChannelNeverTouchesTheSoundThatReusedItsVoice)
     auto streamBytes = constantWave(100, 500);
     SoundKit::Handle stream = kit.openStream(streamBytes.data(), streamBytes.size(), SoundKit::LoopMode::Off);
     ASSERT_NE(stream, 0u);
-    int streamChannel = kit.playStream(SoundKit::kFreeChannel, stream);
+    int streamChannel = playFullStream(kit, SoundKit::kFreeChannel, stream);
     ASSERT_NE(streamChannel, SoundKit::kFreeChannel);
     manual.mix(400);
     EXPECT_FALSE(kit.isPlaying(streamChannel));
 
-    int effect = kit.playSample(SoundKit::kFreeChannel, manual.sample(constantWave(kRate, 1000)));
+    int effect = playFull(kit, SoundKit::kFreeChannel, manual.sample(constantWave(kRate, 1000)));
     ASSERT_NE(effect, SoundKit::kFreeChannel);
     kit.stopStream(stream);
     kit.stopSound(streamChannel);
@@ -141,6 +158,7 @@ TEST(SoundKit, AnEndedStreamsOldChannelNeverTouchesTheSoundThatReusedItsVoice)
 
 TEST(SoundKit, LevelPitchAndPanOfTheMix)
 {
+    constexpr int kDefaultPan = -2;
     struct Case {
         const char* what;
         int sampleRate;
@@ -148,23 +166,28 @@ TEST(SoundKit, LevelPitchAndPanOfTheMix)
         int frequency; // set on the channel; 0 keeps the sample's own
         int absoluteVolume; // -1: not set
         int masterVolume;
-        int pan; // -2: not set
+        int pan; // kDefaultPan: not set
         int expectedLeft;
         int expectedRight;
         double expectedPeriod;
     } cases[] = {
-        { "as recorded", kRate, kHertz, 0, -1, 255, -2, kAmplitude, kAmplitude, 50 },
-        { "half-rate sample resampled", 11025, kHertz, 0, -1, 255, -2, kAmplitude, kAmplitude, 50 },
-        { "double frequency", kRate, kHertz, 2 * kRate, -1, 255, -2, kAmplitude, kAmplitude, 25 },
-        { "half frequency", kRate, kHertz, kRate / 2, -1, 255, -2, kAmplitude, kAmplitude, 100 },
-        { "absolute 128", kRate, kHertz, 0, 128, 255, -2, 8031, 8031, 50 },
-        { "master 128 scales unset volume", kRate, kHertz, 0, -1, 128, -2, 8031, 8031, 50 },
-        { "master does not scale absolute", kRate, kHertz, 0, 255, 128, -2, kAmplitude, kAmplitude, 50 },
-        { "volume above 255 is clamped", kRate, kHertz, 0, 300, 255, -2, kAmplitude, kAmplitude, 50 },
-        { "negative volume is clamped", kRate, kHertz, 0, -5, 255, -2, 0, 0, 0 },
+        { "as recorded", kRate, kHertz, 0, -1, 255, SoundKit::kStereoPan, kAmplitude, kAmplitude, 50 },
+        { "half-rate sample resampled", 11025, kHertz, 0, -1, 255, SoundKit::kStereoPan, kAmplitude, kAmplitude, 50 },
+        { "double frequency", kRate, kHertz, 2 * kRate, -1, 255, SoundKit::kStereoPan, kAmplitude, kAmplitude, 25 },
+        { "half frequency", kRate, kHertz, kRate / 2, -1, 255, SoundKit::kStereoPan, kAmplitude, kAmplitude, 100 },
+        { "absolute 128", kRate, kHertz, 0, 128, 255, SoundKit::kStereoPan, 8031, 8031, 50 },
+        { "master 128 scales unset volume", kRate, kHertz, 0, -1, 128, SoundKit::kStereoPan, 8031, 8031, 50 },
+        { "master does not scale absolute", kRate, kHertz, 0, 255, 128, SoundKit::kStereoPan, kAmplitude, kAmplitude, 50 },
+        { "volume above 255 is clamped", kRate, kHertz, 0, 300, 255, SoundKit::kStereoPan, kAmplitude, kAmplitude, 50 },
+        { "negative volume is clamped", kRate, kHertz, 0, -5, 255, SoundKit::kStereoPan, 0, 0, 0 },
         { "hard left", kRate, kHertz, 0, -1, 255, 0, kAmplitude, 0, 50 },
         { "hard right", kRate, kHertz, 0, -1, 255, 255, 0, kAmplitude, 50 },
         { "stereo pan", kRate, kHertz, 0, -1, 255, SoundKit::kStereoPan, kAmplitude, kAmplitude, 50 },
+        // The default middle pan splits a mono sound by the linear law:
+        // (255 - 128) / 255 to the left, 128 / 255 to the right.
+        { "default middle pan", kRate, kHertz, 0, -1, 255, kDefaultPan, 7968, 8031, 50 },
+        { "middle pan set", kRate, kHertz, 0, -1, 255, 128, 7968, 8031, 50 },
+        { "a quarter from the left", kRate, kHertz, 0, -1, 255, 64, 11984, 4015, 50 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,7 +201,7 @@ TEST(SoundKit, LevelPitchAndPanOfTheMix)
             kit.setFrequency(channel, c.frequency);
         if (c.absoluteVolume != -1)
             kit.setVolumeAbsolute(channel, c.absoluteVolume);
-        if (c.pan != -2)
+        if (c.pan != kDefaultPan)
             kit.setPan(channel, c.pan);
         auto out = manual.mix(4000);
         auto left = channelOf(out, 0);
@@ -202,7 +225,7 @@ TEST(SoundKit, TheSumSaturatesInsteadOfWrapping)
     for (const Case& c : cases) {
         SoundKit::Handle sample = manual.sample(constantWave(100, c.value));
         for (int i = 0; i < c.voices; ++i)
-            manual.kit.playSample(SoundKit::kFreeChannel, sample);
+            playFull(manual.kit, SoundKit::kFreeChannel, sample);
         auto out = manual.mix(10);
         EXPECT_EQ(out[0], c.expected) << c.value << " x " << c.voices;
         EXPECT_EQ(out[1], c.expected);
@@ -220,7 +243,7 @@ TEST(SoundKit, PauseHoldsThePlaceAndASampleEndsOrLoops)
         ramp[i] = static_cast<int16_t>(i * 100);
     SoundKit::Handle sample = manual.sample(makeWave(kRate, 1, ramp));
 
-    int channel = kit.playSample(SoundKit::kFreeChannel, sample);
+    int channel = playFull(kit, SoundKit::kFreeChannel, sample);
     EXPECT_EQ(manual.mix(10)[18], 900);
     kit.setPaused(channel, true);
     EXPECT_TRUE(kit.isPaused(channel));
@@ -233,7 +256,7 @@ TEST(SoundKit, PauseHoldsThePlaceAndASampleEndsOrLoops)
 
     // Looping goes round without a gap: frame 100 is frame 0 again.
     kit.setSampleLoopMode(sample, SoundKit::LoopMode::Normal);
-    channel = kit.playSample(SoundKit::kFreeChannel, sample);
+    channel = playFull(kit, SoundKit::kFreeChannel, sample);
     auto out = manual.mix(250);
     for (int i = 0; i < 250; ++i)
         ASSERT_EQ(out[2 * i], ramp[i % 100]) << i;
@@ -279,7 +302,7 @@ TEST(SoundKit, EachDecoderGivesTheSoundAtItsRateAndPitch)
         ManualKit manual;
         SoundKit::Handle sample = manual.sample(c.bytes);
         EXPECT_EQ(manual.kit.sampleDefaultFrequency(sample), c.rate);
-        manual.kit.playSample(SoundKit::kFreeChannel, sample);
+        playFull(manual.kit, SoundKit::kFreeChannel, sample);
         auto out = manual.mix(2000);
         auto left = channelOf(std::vector<int16_t>(out.begin() + 1000 * 2, out.end()), 0);
         EXPECT_NEAR(peakOf(left), kPeak, c.peakTolerance);
@@ -368,7 +391,7 @@ TEST(SoundKit, StreamsLoopWithoutAGapAndEndWhenDrained)
         SoundKit::Handle stream = kit.openStream(bytes.data(), bytes.size(), mode);
         ASSERT_NE(stream, 0u);
         EXPECT_EQ(kit.streamDefaultFrequency(stream), kRate);
-        int channel = kit.playStream(SoundKit::kFreeChannel, stream);
+        int channel = playFullStream(kit, SoundKit::kFreeChannel, stream);
         ASSERT_NE(channel, SoundKit::kFreeChannel);
         constexpr int kMixed = 40000;
         auto out = manual.mix(kMixed);
@@ -382,7 +405,7 @@ TEST(SoundKit, StreamsLoopWithoutAGapAndEndWhenDrained)
         // Stop and play again starts from the first frame.
         kit.stopStream(stream);
         EXPECT_FALSE(kit.isPlaying(channel));
-        channel = kit.playStream(channel, stream);
+        channel = playFullStream(kit, channel, stream);
         EXPECT_EQ(manual.mix(3)[4], ramp[2]);
         kit.closeStream(stream);
         EXPECT_FALSE(kit.isPlaying(channel));
@@ -391,7 +414,7 @@ TEST(SoundKit, StreamsLoopWithoutAGapAndEndWhenDrained)
 
     // Switching a draining stream to looping carries it into its next round.
     SoundKit::Handle stream = kit.openStream(bytes.data(), bytes.size(), SoundKit::LoopMode::Off);
-    int channel = kit.playStream(SoundKit::kFreeChannel, stream);
+    int channel = playFullStream(kit, SoundKit::kFreeChannel, stream);
     manual.mix(kFrames - 100);
     kit.setStreamLoopMode(stream, SoundKit::LoopMode::Normal);
     auto out = manual.mix(200);
@@ -412,7 +435,7 @@ TEST(SoundKit, StreamsDecodeOggAndMp3FromFilesAndMemory)
         SoundKit::Handle fromMemory = kit.openStream(bytes.data(), bytes.size(), SoundKit::LoopMode::Normal);
         for (SoundKit::Handle stream : { fromFile, fromMemory }) {
             ASSERT_NE(stream, 0u);
-            int channel = kit.playStream(SoundKit::kFreeChannel, stream);
+            int channel = playFullStream(kit, SoundKit::kFreeChannel, stream);
             auto left = channelOf(manual.mix(30000), 0); // well past one round of 11025 frames
             EXPECT_TRUE(kit.isPlaying(channel));
             EXPECT_NEAR(peakOf(left), kAmplitude, 1500);
@@ -474,13 +497,13 @@ TEST(SoundKit, AClosedKitIsSilentAndForgetsItsSounds)
     ASSERT_TRUE(kit.init(kRate, 32));
     EXPECT_TRUE(kit.init(kRate, 32));
     SoundKit::Handle sample = kit.loadSample(wave.data(), wave.size());
-    int channel = kit.playSample(SoundKit::kFreeChannel, sample);
+    int channel = playFull(kit, SoundKit::kFreeChannel, sample);
     kit.close();
     EXPECT_FALSE(kit.isOpen());
     EXPECT_FALSE(kit.isPlaying(channel));
     ASSERT_TRUE(kit.init(kRate, 32));
     EXPECT_EQ(kit.sampleDefaultFrequency(sample), 0);
-    EXPECT_EQ(kit.playSample(SoundKit::kFreeChannel, sample), SoundKit::kFreeChannel);
+    EXPECT_EQ(playFull(kit, SoundKit::kFreeChannel, sample), SoundKit::kFreeChannel);
 
     for (int voices : { 0, 257 }) {
         SoundKit other;
@@ -495,7 +518,7 @@ TEST(SoundKit, TheDummyDriverOpensAndStreamsRunOnTheDecoderThread)
     ASSERT_TRUE(kit.init(kRate, 32));
     auto bytes = sineWave(10);
     SoundKit::Handle stream = kit.openStream(bytes.data(), bytes.size(), SoundKit::LoopMode::Off);
-    int channel = kit.playStream(SoundKit::kFreeChannel, stream);
+    int channel = playFullStream(kit, SoundKit::kFreeChannel, stream);
     EXPECT_TRUE(kit.isPlaying(channel));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (kit.isPlaying(channel) && std::chrono::steady_clock::now() < deadline)
@@ -525,7 +548,7 @@ TEST(SoundKit, ARecordedMixHasTheSoundsLevelAndPitch)
         auto bytes = makeWave(11025, 1, makeSine(5500, 11025, kHertz, kAmplitude));
         SoundKit::Handle stream = kit.openStream(bytes.data(), bytes.size(), SoundKit::LoopMode::Normal);
         kit.setEffectsMasterVolume(128);
-        kit.playStream(SoundKit::kFreeChannel, stream);
+        playFullStream(kit, SoundKit::kFreeChannel, stream);
         // The disk driver writes in real time: wait for 1.3 s of output.
         constexpr long kWantedBytes = kRate * 4 * 13 / 10;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -65,12 +65,20 @@ protected:
     static int next() { return mix(1)[0]; }
 };
 
+// What reaches the left side of a value played at full volume: a sample
+// plays at the default middle pan, (255 - 128) / 255 to the left by the
+// linear law; a stream plays at the stereo pan, whole on both sides.
+constexpr double kMiddlePanLeft = 127.0 / 255.0;
+constexpr double kStereoPanLeft = 1.0;
+
 struct KindCase {
     const char* what;
     int kind;
+    double leftShare;
 };
 
-const KindCase kVoiceKinds[] = { { "sample", AudioClip::kSample }, { "stream", AudioClip::kStream } };
+const KindCase kVoiceKinds[] = { { "sample", AudioClip::kSample, kMiddlePanLeft },
+    { "stream", AudioClip::kStream, kStereoPanLeft } };
 
 } // namespace
 
@@ -87,22 +95,22 @@ TEST_F(AudioClipTest, PlayRestartsLoopLeavesAPlayingClipAloneAndResumesAPausedOn
         EXPECT_TRUE(clip->isPlaying());
         mix(100);
         clip->play();
-        EXPECT_EQ(next(), 10) << "play starts again from the beginning";
+        EXPECT_NEAR(next(), 10 * c.leftShare, 1) << "play starts again from the beginning";
 
         mix(99);
         clip->loop();
-        EXPECT_EQ(next(), 1010) << "loop leaves a playing clip alone";
+        EXPECT_NEAR(next(), 1010 * c.leftShare, 1) << "loop leaves a playing clip alone";
 
         clip->pause();
         EXPECT_TRUE(clip->isPlaying());
-        EXPECT_EQ(next(), 0);
+        EXPECT_NEAR(next(), 0 * c.leftShare, 1);
         clip->loop();
-        EXPECT_EQ(next(), 1020) << "loop resumes a paused clip";
+        EXPECT_NEAR(next(), 1020 * c.leftShare, 1) << "loop resumes a paused clip";
 
         clip->stop();
         EXPECT_FALSE(clip->isPlaying());
         EXPECT_EQ(clip->getChannel(), -1);
-        EXPECT_EQ(next(), 0);
+        EXPECT_NEAR(next(), 0 * c.leftShare, 1);
 
         // Played once, the clip ends; loop then starts it and it goes round.
         clip->play();
@@ -110,9 +118,9 @@ TEST_F(AudioClipTest, PlayRestartsLoopLeavesAPlayingClipAloneAndResumesAPausedOn
         EXPECT_FALSE(clip->isPlaying());
         clip->loop();
         EXPECT_TRUE(clip->isPlaying());
-        EXPECT_EQ(next(), 10);
+        EXPECT_NEAR(next(), 10 * c.leftShare, 1);
         mix(kRampFrames - 1);
-        EXPECT_EQ(next(), 10) << "looping goes round without a gap";
+        EXPECT_NEAR(next(), 10 * c.leftShare, 1) << "looping goes round without a gap";
         EXPECT_TRUE(clip->isPlaying());
         clip->stop();
     }
@@ -130,17 +138,17 @@ TEST_F(AudioClipTest, VolumesAreAbsoluteOnceSetAndFollowTheMasterVolumeUntilThen
         absolute.setVolume(200); // before the first play: applied when it starts
         EXPECT_EQ(absolute.getVolume(), 200);
         absolute.play();
-        EXPECT_NEAR(next(), 16000, 2);
+        EXPECT_NEAR(next(), 16000 * c.leftShare, 2);
         unset.play();
-        EXPECT_NEAR(next(), 16000 + 10240, 3);
+        EXPECT_NEAR(next(), (16000 + 10240) * c.leftShare, 3);
 
         absolute.setVolume(100);
-        EXPECT_NEAR(next(), 8000 + 10240, 3);
+        EXPECT_NEAR(next(), (8000 + 10240) * c.leftShare, 3);
         unset.stop();
         AudioClip::setMasterVolume(255);
-        EXPECT_NEAR(next(), 8000, 2) << "the master volume does not scale an absolute volume";
+        EXPECT_NEAR(next(), 8000 * c.leftShare, 2) << "the master volume does not scale an absolute volume";
         absolute.setVolume(999);
-        EXPECT_EQ(next(), 20400) << "volumes are clamped to 255";
+        EXPECT_NEAR(next(), 20400 * c.leftShare, 1) << "volumes are clamped to 255";
         absolute.stop();
     }
 }
@@ -156,9 +164,10 @@ TEST_F(AudioClipTest, AnArchiveNameLoadsOnFirstPlayAndAStreamOwnsItsCopy)
         const char* what;
         int kind;
         bool copies;
+        double leftShare;
     } cases[] = {
-        { "sample", AudioClip::kSample, false },
-        { "stream", AudioClip::kStream, true },
+        { "sample", AudioClip::kSample, false, kMiddlePanLeft },
+        { "stream", AudioClip::kStream, true, kStereoPanLeft },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,10 +182,10 @@ TEST_F(AudioClipTest, AnArchiveNameLoadsOnFirstPlayAndAStreamOwnsItsCopy)
         clip.play();
         EXPECT_TRUE(clip.isLoaded());
         EXPECT_EQ(clip.hasMemoryCopy(), c.copies);
-        EXPECT_EQ(next(), 10);
+        EXPECT_NEAR(next(), 10 * c.leftShare, 1);
         mix(50);
         clip.play();
-        EXPECT_EQ(next(), 10);
+        EXPECT_NEAR(next(), 10 * c.leftShare, 1);
         clip.stop();
     }
 
@@ -259,7 +268,9 @@ TEST_F(AudioClipTest, AnEndedStreamsClipNeverTouchesTheClipThatReusedItsChannel)
     music.pause();
     music.stop();
     EXPECT_TRUE(effect.isPlaying());
-    EXPECT_EQ(next(), 1000);
+    // The effect's own level at its own middle pan: neither silenced nor
+    // given the stream's pan.
+    EXPECT_NEAR(next(), 1000 * kMiddlePanLeft, 1);
 }
 
 TEST_F(AudioClipTest, ASilentKitRefusesLoadsButKeepsTheVolume)
