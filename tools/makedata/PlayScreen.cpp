@@ -199,6 +199,9 @@ Raster fanPointer()
 
 void makePlayScreen(Output& out, const Fonts& fonts, Script& script)
 {
+    // The HUD's outlined digits overlap by their outlines, as the game sets
+    // for the stage number and the power-up counts.
+    constexpr int kHudSpacing = 2;
     script.comment("The play screen: background, piles, controls and the HUD, back to front.");
     script.sprite("bkg1", "Sprite", { "bkg1" }, { 0, 0 });
     script.sprite("card", "Sprite", { "icardface" }, { 0, 0 });
@@ -214,7 +217,7 @@ void makePlayScreen(Output& out, const Fonts& fonts, Script& script)
     holder.paste(stockHolder(false), 0, 216);
     out.image("stockholder", holder);
     script.sprite("stockpileholder", "ButtonSprite", { "stockholder" }, { kStockX - 41, kPileRowY, 1, 3, 1, 0, 2 });
-    script.sprite("stockpilenumber", "NumberSprite", { "num_hud" }, { kStockX - 16, kPileRowY + 45, 1, 0, 0, 0 });
+    script.sprite("stockpilenumber", "NumberSprite", { "num_hud" }, { kStockX - 16, kPileRowY + 45, 1, 0, 0, kHudSpacing });
     script.sprite("stockpilerect", "RectButtonSprite", {}, { kStockX, kPileRowY, kCardWidth + 20, kCardHeight + 20 });
     for (int i = 1; i <= 4; ++i)
         script.sprite("reserve" + std::to_string(i) + "rect", "RectButtonSprite", {}, { 0, kPileRowY, 90, 108 });
@@ -265,8 +268,8 @@ void makePlayScreen(Output& out, const Fonts& fonts, Script& script)
 
     script.comment("The HUD: numbers right-aligned beside their labels on the console.");
     script.sprite("Stage", "NumberSprite", { "num_hud" }, { 690, 466, 2, 1, 0, 0 });
-    script.sprite("Level", "NumberSprite", { "num_hud" }, { 690, 492, 2, 1, 0, 0 });
-    script.sprite("Score", "NumberSprite", { "num_hud" }, { 788, 522, 2, 0, 0, 0 });
+    script.sprite("Level", "NumberSprite", { "num_hud" }, { 690, 492, 2, 1, 0, kHudSpacing });
+    script.sprite("Score", "NumberSprite", { "num_hud" }, { 788, 522, 2, 0, 0, kHudSpacing });
 
     Raster mode(90, 22 * 3);
     const char* const modeNames[3] = { "HARD", "EASY", "HARD" };

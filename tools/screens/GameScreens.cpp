@@ -339,6 +339,11 @@ Picture GameScreens::show(Screen screen)
     return s.render();
 }
 
+Picture GameScreens::render()
+{
+    return m_state->render();
+}
+
 TavriKestruneCanvas& GameScreens::canvas()
 {
     return *m_state->canvas;

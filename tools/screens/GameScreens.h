@@ -58,6 +58,9 @@ public:
     // The records are those of a player who has opened every stage and
     // earned the longest ranking title.
     Picture show(Screen screen);
+    // Renders the screen shown as it stands now (after a test changed a
+    // sprite, say).
+    Picture render();
 
     // The canvas showing the last screen.
     TavriKestruneCanvas& canvas();
