@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -239,6 +241,7 @@ TEST_F(GameData, FixedPicturesHaveTheGeometryTheGameAssumes)
         { "bkg6", 800, 600 },
         { "gra_palmshadow", 800, 600 },
         { "gra_jungleshadow", 800, 600 },
+        { "icon", 32, 32 },                 // the window's icon
     };
     for (const Case& c : cases) {
         Size size = imageSize(c.item);
@@ -250,6 +253,36 @@ TEST_F(GameData, FixedPicturesHaveTheGeometryTheGameAssumes)
         EXPECT_GT(size.width, 0) << item;
         EXPECT_GT(size.height, 0) << item;
     }
+}
+
+TEST_F(GameData, StreamMusicLoopsSeamlessly)
+{
+    // The stream under the game loops end to start: its last sample runs on
+    // into its first as any two neighbours do (no drop to silence at the
+    // join), and one time round lasts longer than 24 seconds.
+    constexpr size_t kHeaderSize = 44;
+    constexpr int kSampleRate = 22050;
+    constexpr double kMinLoopSeconds = 24;
+    constexpr double kMaxJoinStepToMeanStep = 4;
+    std::string wave = itemBytes("audiowaves");
+    ASSERT_GT(wave.size(), kHeaderSize);
+    ASSERT_EQ(wave.compare(0, 4, "RIFF"), 0);
+    ASSERT_EQ(wave.compare(36, 4, "data"), 0);
+    std::vector<int> samples((wave.size() - kHeaderSize) / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        auto low = static_cast<uint8_t>(wave[kHeaderSize + 2 * i]);
+        auto high = static_cast<uint8_t>(wave[kHeaderSize + 2 * i + 1]);
+        samples[i] = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
+    }
+    EXPECT_GT(static_cast<double>(samples.size()) / kSampleRate, kMinLoopSeconds);
+    double meanStep = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        meanStep += std::abs(samples[i] - samples[i - 1]);
+    meanStep /= static_cast<double>(samples.size() - 1);
+    ASSERT_GT(meanStep, 0);
+    EXPECT_LE(std::abs(samples.front() - samples.back()), kMaxJoinStepToMeanStep * meanStep)
+        << "first sample " << samples.front() << ", last " << samples.back();
+    EXPECT_NE(samples.back(), 0);
 }
 
 TEST_F(GameData, TextsAreThere)

@@ -10,6 +10,10 @@ namespace makedata {
 
 namespace {
 
+// Every struck note rises over this long and ends on its release ramp, so
+// that no note starts or stops with a click.
+constexpr double kAttack = 0.006;
+
 Instrument marimba()
 {
     Instrument instrument;
@@ -18,9 +22,9 @@ Instrument marimba()
     instrument.volume = 56;
     instrument.play = [](Sound& s, double start, double length, double f, double amp) {
         double tail = std::min(length, 1.2);
-        s.tone(start, tail, f, f, amp * 0.8, { 0.003, 0.32, 0.05 });
-        s.tone(start, std::min(tail, 0.25), f * 4, f * 4, amp * 0.25, { 0.001, 0.05, 0.02 });
-        s.tone(start, std::min(tail, 0.6), f * 2, f * 2, amp * 0.15, { 0.002, 0.15, 0.03 });
+        s.tone(start, tail, f, f, amp * 0.8, { kAttack, 0.32, 0.05 });
+        s.tone(start, std::min(tail, 0.25), f * 4, f * 4, amp * 0.25, { kAttack, 0.05, 0.02 });
+        s.tone(start, std::min(tail, 0.6), f * 2, f * 2, amp * 0.15, { kAttack, 0.15, 0.03 });
     };
     return instrument;
 }
@@ -46,7 +50,7 @@ Instrument bass()
     instrument.baseMidi = 48;
     instrument.volume = 50;
     instrument.play = [](Sound& s, double start, double length, double f, double amp) {
-        s.tone(start, std::min(length, 0.9), f, f, amp * 0.9, { 0.01, 0.4, 0.05 }, Waveform::Soft);
+        s.tone(start, std::min(length, 0.9), f, f, amp * 0.9, { 0.015, 0.4, 0.05 }, Waveform::Soft);
     };
     return instrument;
 }
@@ -83,9 +87,9 @@ Instrument steelDrum()
     instrument.volume = 56;
     instrument.play = [](Sound& s, double start, double length, double f, double amp) {
         double tail = std::min(std::max(length, 0.5), 1.0);
-        s.tone(start, tail, f, f, amp * 0.7, { 0.004, 0.35, 0.05 });
-        s.tone(start, tail, f * 2, f * 2, amp * 0.3, { 0.004, 0.2, 0.05 });
-        s.tone(start, tail * 0.5, f * 3.9, f * 3.9, amp * 0.12, { 0.002, 0.08, 0.03 });
+        s.tone(start, tail, f, f, amp * 0.7, { kAttack, 0.35, 0.05 });
+        s.tone(start, tail, f * 2, f * 2, amp * 0.3, { kAttack, 0.2, 0.05 });
+        s.tone(start, tail * 0.5, f * 3.9, f * 3.9, amp * 0.12, { kAttack, 0.08, 0.03 });
     };
     return instrument;
 }
@@ -97,8 +101,8 @@ Instrument bongo()
     instrument.sampleSeconds = 0.25;
     instrument.volume = 48;
     instrument.play = [](Sound& s, double start, double, double f, double amp) {
-        s.tone(start, 0.22, f * 1.2, f * 0.9, amp * 0.8, { 0.002, 0.06, 0.02 });
-        s.noise(start, 0.03, 3000, 1500, amp * 0.2, { 0.001, 0.01, 0.01 }, 5);
+        s.tone(start, 0.22, f * 1.2, f * 0.9, amp * 0.8, { kAttack, 0.06, 0.02 });
+        s.noise(start, 0.03, 3000, 1500, amp * 0.2, { kAttack, 0.01, 0.01 }, 5);
     };
     return instrument;
 }
@@ -111,16 +115,17 @@ void addNotes(Song& song, int bar, int channel, int instrument, int volume, std:
         song.notes.push_back({ bar * rowsPerBar + row, channel, midi, instrument, volume });
 }
 
-// The calm island theme of the stream "audiowaves", eight bars.
+// The calm island theme of the stream "audiowaves": sixteen bars, the tune
+// and then its answer over the same chords, about 48 seconds.
 Song islandTheme()
 {
     Song song;
     song.title = "Island Breeze";
     song.speed = 6;
     song.tempo = 80;
-    song.rows = 128;
+    song.rows = 256;
     song.instruments = { marimba(), pad(), bass(), shaker() };
-    const std::initializer_list<std::pair<int, int>> melody[8] = {
+    const std::initializer_list<std::pair<int, int>> melody[16] = {
         { { 0, 76 }, { 6, 74 }, { 8, 72 }, { 12, 74 } },
         { { 0, 76 }, { 8, 69 }, { 12, 72 } },
         { { 0, 69 }, { 4, 72 }, { 8, 77 }, { 12, 76 } },
@@ -129,6 +134,14 @@ Song islandTheme()
         { { 0, 81 }, { 6, 79 }, { 8, 76 }, { 12, 72 } },
         { { 0, 74 }, { 4, 77 }, { 8, 74 }, { 12, 71 } },
         { { 0, 72 }, { 8, 67 } },
+        { { 0, 79 }, { 4, 76 }, { 8, 74 }, { 12, 76 } },
+        { { 0, 72 }, { 6, 74 }, { 8, 76 }, { 12, 79 } },
+        { { 0, 77 }, { 4, 76 }, { 8, 74 }, { 12, 72 } },
+        { { 0, 71 }, { 4, 74 }, { 8, 79 } },
+        { { 0, 84 }, { 6, 83 }, { 8, 81 }, { 12, 79 } },
+        { { 0, 81 }, { 4, 77 }, { 8, 76 }, { 12, 72 } },
+        { { 0, 74 }, { 6, 72 }, { 8, 71 }, { 12, 74 } },
+        { { 0, 72 }, { 8, 76 }, { 12, 74 } },
     };
     const std::initializer_list<std::pair<int, int>> chords[8] = {
         { { 0, 64 } }, { { 0, 64 } }, { { 0, 65 } }, { { 0, 62 } }, { { 0, 67 } }, { { 0, 69 } }, { { 0, 65 }, { 8, 62 } }, { { 0, 64 } },
@@ -137,10 +150,10 @@ Song islandTheme()
         { { 0, 36 }, { 8, 43 } }, { { 0, 45 }, { 8, 40 } }, { { 0, 41 }, { 8, 48 } }, { { 0, 43 }, { 8, 50 } },
         { { 0, 36 }, { 8, 43 } }, { { 0, 45 }, { 8, 40 } }, { { 0, 38 }, { 8, 43 } }, { { 0, 36 }, { 8, 43 } },
     };
-    for (int bar = 0; bar < 8; ++bar) {
+    for (int bar = 0; bar < 16; ++bar) {
         addNotes(song, bar, 0, 0, 48, melody[bar]);
-        addNotes(song, bar, 1, 1, 34, chords[bar]);
-        addNotes(song, bar, 2, 2, 44, roots[bar]);
+        addNotes(song, bar, 1, 1, 34, chords[bar % 8]);
+        addNotes(song, bar, 2, 2, 44, roots[bar % 8]);
         addNotes(song, bar, 3, 3, 18, { { 2, 84 }, { 6, 84 }, { 10, 84 }, { 14, 84 } });
     }
     return song;
@@ -206,22 +219,37 @@ Song finalSong()
 }
 
 // The stream under the game: the theme over the sound of the surf, whose
-// swell repeats three times a loop so that the loop joins.
+// swell repeats three times a loop. The surf is made a little longer than
+// the loop and its end crossfaded into its start, so that the loop joins
+// without a step.
 Sound oceanTheme()
 {
+    constexpr double kCrossfadeSeconds = 0.5;
     Song song = islandTheme();
     Sound music = renderSong(song, 0.55);
-    double length = music.seconds();
-    Sound surf(length);
+    const size_t loopSamples = music.samples().size();
+    const size_t fadeSamples = static_cast<size_t>(kCrossfadeSeconds * kSoundRate);
+    const double length = music.seconds();
+    Sound longSurf(static_cast<double>(loopSamples + fadeSamples) / kSoundRate);
     Noise noise(42);
     double state = 0, slow = 0;
-    auto& samples = surf.samples();
-    for (size_t i = 0; i < samples.size(); ++i) {
+    auto& raw = longSurf.samples();
+    for (size_t i = 0; i < raw.size(); ++i) {
         double t = static_cast<double>(i) / kSoundRate;
         double swell = 0.5 + 0.5 * std::sin(2 * kPi * t * 3 / length);
         state += (noise.signedUnit() - state) * 0.08;
         slow += (state - slow) * 0.2;
-        samples[i] = static_cast<float>(slow * (0.15 + 0.85 * swell * swell) * 0.5);
+        raw[i] = static_cast<float>(slow * (0.15 + 0.85 * swell * swell) * 0.5);
+    }
+    Sound surf(length);
+    auto& samples = surf.samples();
+    samples.resize(loopSamples);
+    for (size_t i = 0; i < loopSamples; ++i) {
+        samples[i] = raw[i];
+        if (i < fadeSamples) {
+            double fade = static_cast<double>(i) / fadeSamples;
+            samples[i] = static_cast<float>(raw[i] * fade + raw[loopSamples + i] * (1 - fade));
+        }
     }
     music.normalise(0.6);
     surf.normalise(0.22);

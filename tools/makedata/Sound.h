@@ -108,7 +108,7 @@ public:
             v = random.signedUnit();
         size_t first = static_cast<size_t>(start * kSoundRate);
         size_t count = static_cast<size_t>(length * kSoundRate);
-        Envelope envelope { 0.001, 0, 0.05 };
+        Envelope envelope { 0.004, 0, 0.05 };
         for (size_t i = 0; i < count; ++i) {
             size_t at = i % period;
             double value = line[at];
@@ -117,10 +117,14 @@ public:
         }
     }
 
+    // Adds the other sound from `start` on, growing this one only as far as
+    // the other reaches (a sound mixed in from 0 into one as long leaves its
+    // length as it was).
     void mixIn(const Sound& other, double start, double gain = 1.0)
     {
-        ensure(start + other.seconds());
         size_t first = static_cast<size_t>(start * kSoundRate);
+        if (m_samples.size() < first + other.m_samples.size())
+            m_samples.resize(first + other.m_samples.size(), 0.0f);
         for (size_t i = 0; i < other.m_samples.size(); ++i)
             m_samples[first + i] += static_cast<float>(other.m_samples[i] * gain);
     }
