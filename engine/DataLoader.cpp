@@ -322,8 +322,10 @@ lang::InputStream* openScript(const String& script, const String& dataDir)
 bool DataLoader::load(const String& scriptName)
 {
     m_script = scriptKey(scriptName);
-    if (!m_parent)
+    if (!m_parent) {
         m_nestedLoads = 0;
+        m_decodedPixels = 0;
+    }
     images.clear();
     lang::release(sprites);
     lang::release(names);
@@ -662,8 +664,30 @@ Image* DataLoader::loadImage(const String& name)
 
 void DataLoader::putImage(const String& key, const String& fileName)
 {
-    ObjectRef<Image> image(loadImage(fileName));
+    ObjectRef<Image> image(withinPixelBudget(loadImage(fileName)));
     images.put(key, image.get());
+}
+
+int64_t DataLoader::decodedPixels()
+{
+    return outermost()->m_decodedPixels;
+}
+
+Image* DataLoader::withinPixelBudget(Image* image)
+{
+    if (!image || !image->isLoaded())
+        return image;
+    DataLoader* root = outermost();
+    int64_t& decoded = root->m_decodedPixels;
+    int64_t pixels = static_cast<int64_t>(image->getWidth()) * image->getHeight();
+    if (decoded + pixels <= root->m_pixelBudget) {
+        decoded += pixels;
+        return image;
+    }
+    // Past the budget: a picture without pixels (and without a name, so that
+    // it cannot reload itself later either).
+    image->release();
+    return new Image(nullptr, 0);
 }
 
 lang::AudioClip* DataLoader::loadSound(const String& name, bool asSample)
@@ -734,7 +758,7 @@ void DataLoader::readImagePack(lang::InputStream& in)
             continue;
         for (unsigned char& byte : payload)
             byte ^= kPackScramble;
-        ObjectRef<Image> image(new Image(payload.data(), length));
+        ObjectRef<Image> image(withinPixelBudget(new Image(payload.data(), length)));
         images.put(String(nameBytes, 0, textLength), image.get());
     }
 }

@@ -46,6 +46,12 @@ public:
     // together: a script that names many sub-scripts, each naming many more,
     // stops here instead of fanning out without end.
     static constexpr int kMaxNestedLoads = 256;
+    // Decoded pixels of all the pictures of one whole load together, sub-
+    // scripts and image packs included (the game's own data needs about a
+    // tenth of this). A picture past the budget is kept without pixels, as
+    // one that does not decode, so a few small files that decode to huge
+    // pictures cannot take the memory.
+    static constexpr int64_t kMaxDataSetPixels = 64LL * 1024 * 1024;
 
     // Holds references to canvas and user (either may be null).
     DataLoader(const lang::String& dataDir, GameCanvas2* canvas, User* user);
@@ -61,6 +67,10 @@ public:
     int countEntries(const lang::String& script);
     // Parses the script into the tables; false after an error box.
     bool load(const lang::String& script);
+    // Pixels the pictures of the current whole load have taken so far.
+    int64_t decodedPixels();
+    // For tests: a smaller budget for the loads this loader starts.
+    void setPixelBudget(int64_t pixels) { m_pixelBudget = pixels; }
 
     // The default factory for one sprite line; a new sprite or null. The
     // last argument is not used (it matches the canvas's hook).
@@ -110,6 +120,12 @@ private:
     lang::String m_script;
     // Sub-script loads made so far under the outermost loader.
     int m_nestedLoads { 0 };
+    // Pixels decoded so far under the outermost loader.
+    int64_t m_decodedPixels { 0 };
+    int64_t m_pixelBudget { kMaxDataSetPixels };
+    // The image, or an empty one in its place once the load's pixel budget
+    // is spent; the image's reference passes to the result.
+    lang::Image* withinPixelBudget(lang::Image* image);
 
     void parse(Script& script);
     // Each section reader answers whether the top level has a token left.

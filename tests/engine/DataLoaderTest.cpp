@@ -493,6 +493,40 @@ TEST(DataLoaderTest, NamesThatLeaveTheDataFolderOpenNothing)
     }
 }
 
+// The pictures of one whole load, its sub-scripts and packs included, share
+// one budget of decoded pixels; a picture that would exceed it is kept
+// without pixels, as one that does not decode, and cannot reload itself.
+TEST(DataLoaderTest, PicturesShareOneBudgetOfDecodedPixels)
+{
+    testsupport::TempFolder folder;
+    folder.write("a.png", png(5, 5)); // 25
+    folder.write("b.png", png(8, 8)); // 89
+    folder.write("c.png", png(4, 4)); // 105: over
+    folder.write("d.png", png(3, 3)); // 98
+    folder.write("sub.txt", "<images> e c.png f d.png <sprites> x Sprite 0 0");
+    folder.write("main.txt", "<images> a a.png b b.png c c.png d d.png <sprites> box FancyContainer:sub.txt 0 0 1 1");
+    ObjectRef<DataLoader> loader(new DataLoader(String(folder.path().c_str()), nullptr, nullptr));
+    loader->setPixelBudget(100);
+    ASSERT_TRUE(loader->load(String("main.txt")));
+    struct Case {
+        const char* key;
+        int width;
+    } cases[] = { { "a", 5 }, { "b", 8 }, { "c", 0 }, { "d", 3 } };
+    for (const Case& c : cases) {
+        Image* image = imageOf(*loader, c.key);
+        ASSERT_NE(image, nullptr) << c.key;
+        EXPECT_EQ(image->getWidth(), c.width) << c.key;
+    }
+    EXPECT_EQ(loader->decodedPixels(), 98); // the sub-script's two found it spent
+    imageOf(*loader, "c")->load();
+    EXPECT_FALSE(imageOf(*loader, "c")->isLoaded());
+
+    ObjectRef<DataLoader> again(new DataLoader(String(folder.path().c_str()), nullptr, nullptr));
+    ASSERT_TRUE(again->load(String("main.txt")));
+    EXPECT_EQ(imageOf(*again, "c")->getWidth(), 4);
+    EXPECT_EQ(again->decodedPixels(), 25 + 64 + 16 + 9 + 16 + 9);
+}
+
 // A sub-script named under other spellings is still the one being read, and
 // all the nested loads of one load share one budget: seven lines naming the
 // next script seven levels deep would otherwise make 7^7 loads.

@@ -4,6 +4,7 @@
 // one error box that names the item, so the start ends instead of showing an
 // empty window. The archives are packed here from the game's data folder,
 // with a damaged item added after the real one (a later item shadows it).
+#include "engine/DataLoader.h"
 #include "engine/User.h"
 #include "game/ClassRecords.h"
 #include "game/TavriKestruneCanvas.h"
@@ -66,6 +67,17 @@ int countOf(const std::string& text, const std::string& part)
     return count;
 }
 
+// Notes how many pixels the load's pictures took.
+class MeasuredCanvas : public TavriKestruneCanvas {
+public:
+    String missingData(DataLoader* loader) override
+    {
+        decodedPixels = loader ? loader->decodedPixels() : 0;
+        return TavriKestruneCanvas::missingData(loader);
+    }
+    int64_t decodedPixels { 0 };
+};
+
 } // namespace
 
 TEST(GameDataLoad, MissingOrDamagedItemsTheGameNeedsEndTheStartWithOneBox)
@@ -105,7 +117,7 @@ TEST(GameDataLoad, MissingOrDamagedItemsTheGameNeedsEndTheStartWithOneBox)
 
         ObjectRef<User> user(new User());
         user->open(String("GameDataLoadTest"));
-        ObjectRef<TavriKestruneCanvas> canvas(new TavriKestruneCanvas());
+        ObjectRef<MeasuredCanvas> canvas(new MeasuredCanvas());
         canvas->setup(String(folder.path().c_str()), user.get(), String("+datfile"), 0);
         testing::internal::CaptureStderr();
         bool loaded = canvas->init() && canvas->loadData();
@@ -113,6 +125,10 @@ TEST(GameDataLoad, MissingOrDamagedItemsTheGameNeedsEndTheStartWithOneBox)
         canvas->shutdown();
 
         EXPECT_EQ(loaded, c.named == nullptr);
+        // The game's own pictures stay far inside the data set's budget.
+        EXPECT_LT(canvas->decodedPixels, DataLoader::kMaxDataSetPixels / 4);
+        if (c.named == nullptr)
+            EXPECT_GT(canvas->decodedPixels, 0);
         if (c.named) {
             std::string named = c.named;
             if (size_t mark = named.find('%'); mark != std::string::npos)
