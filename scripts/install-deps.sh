@@ -26,6 +26,8 @@ check_packages=(
   clang libclang-rt-14-dev
   # remaking the encoded sound fixtures (tests/data/make-sounds.sh)
   lame vorbis-tools
+  # the layout generator, run by the test that checks data/layouts
+  python3
 )
 
 case "${1:-}" in
