@@ -2,6 +2,7 @@
 // counting pass, image packs and the "@" image-name override.
 #include "engine/DataLoader.h"
 
+#include "engine/DecodeAhead.h"
 #include "engine/GameCanvas2.h"
 #include "engine/User.h"
 #include "host/Display.h"
@@ -331,6 +332,16 @@ bool DataLoader::load(const String& scriptName)
     lang::release(names);
     sprites = new lang::Vector();
     names = new lang::Hashtable();
+    // The pictures decoded ahead serve this load only: the workers end with
+    // it and whatever nobody asked for is dropped.
+    struct AheadEnd {
+        DataLoader* loader;
+        ~AheadEnd()
+        {
+            if (!loader->m_parent)
+                loader->m_decodeAhead.reset();
+        }
+    } aheadEnd { this };
     try {
         ObjectRef<lang::InputStream> in(openScript(scriptName, dataDir));
         Script script(in.get(), false);
@@ -347,8 +358,24 @@ bool DataLoader::load(const String& scriptName)
 int DataLoader::countEntries(const String& scriptName)
 {
     m_script = scriptKey(scriptName);
-    if (!m_parent)
+    if (!m_parent) {
         m_nestedLoads = 0;
+        m_aheadNames.clear();
+        m_decodeAhead.reset();
+    }
+    m_countedKeys.clear();
+    // The count is followed by the load: the pictures it found start
+    // decoding now, however the count ends.
+    struct AheadStart {
+        DataLoader* loader;
+        ~AheadStart()
+        {
+            if (!loader->m_parent && !loader->m_aheadNames.empty())
+                loader->m_decodeAhead
+                    = std::make_unique<DecodeAhead>(std::move(loader->m_aheadNames), loader->m_pixelBudget);
+            loader->m_aheadNames.clear();
+        }
+    } aheadStart { this };
     ObjectRef<lang::InputStream> in;
     try {
         in.reset(openScript(scriptName, dataDir));
@@ -413,6 +440,7 @@ bool DataLoader::readImages(Script& script)
             return false;
         if (script.counting) {
             ++script.count;
+            noteImageLine(key.text, fileName.text);
             continue;
         }
         putImage(key.text, fileName.text);
@@ -495,9 +523,12 @@ bool DataLoader::readSprites(Script& script)
         ObjectRef<lang::ImageArray> lineImages(new lang::ImageArray());
         std::vector<Image*> keyed;
         Script::Token token = script.next();
-        for (; !token.isEnd() && !token.isNumber(); token = script.next())
-            if (!script.counting)
+        for (; !token.isEnd() && !token.isNumber(); token = script.next()) {
+            if (script.counting)
+                noteSpriteKey(token.text);
+            else
                 keyed.push_back(imageForKey(token.text));
+        }
         std::vector<int> values;
         for (; token.isNumber(); token = script.next())
             values.push_back(scriptInt(token.number));
@@ -532,6 +563,24 @@ Image* DataLoader::imageForKey(const String& key)
         return known;
     putImage(key, String("+") + key);
     return static_cast<Image*>(images.get(&lookup));
+}
+
+// The load decodes the file of every image line; an archive picture is
+// noted for decoding ahead.
+void DataLoader::noteImageLine(const String& key, const String& fileName)
+{
+    m_countedKeys.insert(key.c_str());
+    if (fileName.startsWith("+"))
+        outermost()->m_aheadNames.push_back(fileName.c_str());
+}
+
+// A sprite line's key that no image line (or earlier sprite line) of this
+// script has given is loaded from the archive item of that name.
+void DataLoader::noteSpriteKey(const String& key)
+{
+    if (key.isEmpty() || !m_countedKeys.insert(key.c_str()).second)
+        return;
+    outermost()->m_aheadNames.push_back(std::string("+") + key.c_str());
 }
 
 void DataLoader::addSpriteOfLine(const String& name, const String& spec, lang::ImageArray* lineImages,
@@ -657,8 +706,12 @@ Image* DataLoader::loadImage(const String& name)
             return chosen.take();
         return new Image(fallback);
     }
-    if (name.startsWith("+"))
+    if (name.startsWith("+")) {
+        if (DecodeAhead* ahead = outermost()->m_decodeAhead.get())
+            if (Image* decoded = ahead->take(name.c_str()))
+                return decoded;
         return new Image(name);
+    }
     return new Image(dataPath(name));
 }
 

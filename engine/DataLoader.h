@@ -13,6 +13,10 @@
 #include "lang/StringArray.h"
 
 #include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace lang {
 class AudioClip;
@@ -23,6 +27,7 @@ class InputStream;
 class Vector;
 }
 
+class DecodeAhead;
 class FancyContainer;
 class GameCanvas2;
 class Sprite;
@@ -126,6 +131,14 @@ private:
     // The image, or an empty one in its place once the load's pixel budget
     // is spent; the image's reference passes to the result.
     lang::Image* withinPixelBudget(lang::Image* image);
+    // The outermost loader's: the archive pictures its counting pass found,
+    // in the order the load will ask for them, and their decoding ahead on
+    // worker threads while the load that follows runs.
+    std::vector<std::string> m_aheadNames;
+    std::unique_ptr<DecodeAhead> m_decodeAhead;
+    // The image keys the counting pass has met in this script, so that it
+    // names a sprite line's picture only where the load would decode it.
+    std::set<std::string> m_countedKeys;
 
     void parse(Script& script);
     // Each section reader answers whether the top level has a token left.
@@ -135,6 +148,9 @@ private:
     bool readStrings(Script& script);
     bool readSprites(Script& script);
     lang::Image* imageForKey(const lang::String& key);
+    // The counting pass's notes of what the load will decode.
+    void noteImageLine(const lang::String& key, const lang::String& fileName);
+    void noteSpriteKey(const lang::String& key);
     // Makes and files the sprite of one line.
     void addSpriteOfLine(const lang::String& name, const lang::String& spec, lang::ImageArray* lineImages,
         lang::IntArray* numbers);
