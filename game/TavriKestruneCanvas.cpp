@@ -10,6 +10,7 @@
 #include "game/LayoutInfo.h"
 #include "game/TavriKestruneCanvasHelpers.h"
 #include "game/TavriKestruneState.h"
+#include "host/Display.h"
 #include "host/Files.h"
 #include "lang/ByteArray.h"
 #include "lang/Enumeration.h"
@@ -71,6 +72,7 @@ constexpr int kAllowanceFromLevel = 13;
 constexpr int kLowFanAways = 2;
 constexpr int kLowReveals = 1;
 constexpr int kMaxDealsForAMove = 1000;
+constexpr const char* kLayoutErrorTitle = "Error";
 
 int dataNumber(const lang::IntArray& numbers, int index)
 {
@@ -609,13 +611,13 @@ void TavriKestruneCanvas::startGame()
 
 void TavriKestruneCanvas::fillReservePiles()
 {
+    // The state has moved the last three table cards onto the piles.
     int tableRecords = state->table.count;
     for (int pile = 1; pile <= TavriKestruneState::kPileCount; ++pile) {
         int id = tableRecords - 4 + pile;
         RotateCardSprite* sprite = cardSprite(id);
         if (id < 0 || !sprite)
             continue;
-        state->moveCardToPile(id, pile);
         putBelowShadow(sprite);
         animateCardMove(-2, pile, id, -1);
         dealtTableCards -= 1;
@@ -635,12 +637,20 @@ void TavriKestruneCanvas::startLevel()
     Synchronized guard(this, true);
     levelOver = false;
     levelCleared = false;
+    cancelWinTimers();
     requestFocus();
     showCardSprites(false);
     dealing = true;
     state->hardMode = user ? user->getInt("PlayMode", 0) : 0;
     schedule(0, "CheckForGameOver", kScheduleCancel, nullptr, nullptr);
-    loadLayoutAndDeal();
+    if (!loadLayoutAndDeal() && layoutRefused) {
+        // A refused layout starts nothing: back to the main menu.
+        layoutRefused = false;
+        dealing = false;
+        loadingSavedGame = false;
+        setMode(kModeMainMenu);
+        return;
+    }
     show(mapDialog, false);
     showLevelInStage();
     state->stage = stageOfLevel(state->level);
@@ -650,13 +660,23 @@ void TavriKestruneCanvas::startLevel()
         // A shipped layout admits a first move within a few deals. A layout
         // file that admits none (or a level whose layout did not load) must
         // not hang the game: after this many deals the level is played as
-        // dealt and the end check finds it has no moves.
+        // dealt and the end check finds it has no moves. On a sixth level
+        // the move is judged with the piles filled (with empty piles every
+        // face-up card would count as one), and the cards the fill leaves
+        // free are turned up.
+        const bool sixth = state->isSixthLevel();
         int deals = 0;
-        do {
+        while (true) {
             state->shuffle();
+            if (sixth)
+                state->fillReservePiles();
             state->updateUncovered();
-        } while (!state->hasMoves() && ++deals < kMaxDealsForAMove);
-        if (state->isSixthLevel())
+            if (state->hasMoves() || ++deals >= kMaxDealsForAMove)
+                break;
+            if (sixth)
+                state->returnReservePiles();
+        }
+        if (sixth)
             fillReservePiles();
     }
     setNumber(scoreNumber, state->score);
@@ -701,7 +721,20 @@ bool TavriKestruneCanvas::loadLayoutAndDeal()
     else
         state->deckTier = 3;
     state->updateDeckSize();
-    int stockSize = state->isSixthLevel() ? 0 : state->deckSize * state->deckTier - dealtTableCards;
+    const int deckCards = state->deckSize * state->deckTier;
+    if (dealtTableCards > deckCards) {
+        // Every table card needs a card of the deck (and its sprite): such a
+        // layout could never be cleared.
+        String text = String("The board layout ") + layoutInfo->fileName + " holds " + dealtTableCards
+            + " cards, more than the " + deckCards + " cards of level " + state->level + ".";
+        host::Display::messageBox(kLayoutErrorTitle, text.c_str());
+        layoutRefused = true;
+        lang::release(layoutInfo);
+        layoutInfo = nullptr;
+        setCursor(lang::Cursor::arrowCursor);
+        return false;
+    }
+    int stockSize = state->isSixthLevel() ? 0 : deckCards - dealtTableCards;
     stockSize = std::max(stockSize, 0);
     state->setCardSize(cardWidth, cardHeight);
     if (!loadingSavedGame)
@@ -828,16 +861,26 @@ void TavriKestruneCanvas::finishDealAtOnce()
             if (sprite->getMoveSteps() > 0)
                 sprite->moveTo(sprite->getTargetX(), sprite->getTargetY(), 1);
         } else if (!state->isSixthLevel()) {
+            // The stock must show: a hidden stock card cannot be clicked,
+            // and the level could not go on.
             sprite->tagFlag = true;
             sprite->setCard(state->backDesign, 0);
+            sprite->setVisible(true);
         }
     }
     updateShadow();
     dealing = false;
     flippingDealt = false;
+    dealingStock = false;
+    // The deal's flip timers still pending would run its stock phase again
+    // and turn a second first card.
+    cancelTimers("FlipCardsInPlayarea");
     if (!state->isSixthLevel()) {
         firstStockCardTurned = false;
         schedule(8, "TurnOverTopCardOnStockPile", kScheduleReplace, nullptr, nullptr);
+    } else {
+        // The deal's end: a sixth level without a move ends here.
+        schedule(15, "CheckForEndGame", kScheduleReplace, nullptr, nullptr);
     }
 }
 

@@ -18,6 +18,8 @@
 #include "lang/Random.h"
 #include "lang/String.h"
 
+#include <atomic>
+
 class AnimateSprite;
 class ButtonSprite;
 class CardInfo;
@@ -138,9 +140,10 @@ public:
     void showStreak(bool show);
     void saveLongestRun();
     void showHud(bool show);
-    // The one way a level in play is saved: true when the record is stored;
-    // otherwise the player is told why ("The game could not be saved: ...")
-    // and the caller keeps the level going.
+    // The one way a level in play is saved ("Save and leave", and leaving
+    // the program during play): true when the record is stored; otherwise
+    // the player is told why ("The game could not be saved: ...") and the
+    // caller keeps the level going.
     bool storeSavedGame();
     // Back to the level from the dialog over it (the save dialog's cancel).
     void returnToPlayFromDialog();
@@ -276,6 +279,8 @@ public:
     bool menuGuard { false };
     bool levelCleared { false };
     bool shadowPalmNext { true };
+    // Set by a level start whose layout holds more cards than the deck.
+    bool layoutRefused { false };
     lang::Random random;
 
     // Card play.
@@ -291,7 +296,8 @@ public:
     // Commands, timers and the frame step.
     int frameTicks { 0 };
     int ambientDelay { 0 };
-    bool paused { false };
+    // Written on the window thread, read by the render thread.
+    std::atomic<bool> paused { false };
     bool tutorialShown { false };
     int unwantedFansHints { 0 };
     int noMovesRuns { 0 };
@@ -362,6 +368,13 @@ private:
     void stepDeal();
     void stepAmbientSound();
     void scheduleWinTimers();
+    // Cancels every pending timer of that name (a cancel by schedule drops
+    // only the newest).
+    void cancelTimers(const char* name);
+    void cancelWinTimers();
+    void recordHighestScore();
+    // The end check's move test; during a reveal on the uncovered cards only.
+    bool hasMovesOnUncoveredCards();
 
     // Records.
     int record(const char* prefix, int level);

@@ -19,7 +19,9 @@
 #include "sprite/ToolTipSprite.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 using namespace canvashelpers;
 using lang::String;
@@ -75,6 +77,13 @@ void TavriKestruneCanvas::onActivate()
 
 void TavriKestruneCanvas::shutdown()
 {
+    {
+        // Leaving during play keeps the level: it is saved as "Save and
+        // leave" saves it. Anywhere else nothing new is saved.
+        Synchronized guard(this, true);
+        if (state && isInPlay() && !levelOver && state->table.count > 0)
+            storeSavedGame();
+    }
     if (musicClip)
         musicClip->unload();
     GameCanvas2::shutdown();
@@ -97,6 +106,28 @@ void TavriKestruneCanvas::scheduleWinTimers()
     schedule(20, "DelayFireDancersSlightly", kScheduleReplace, nullptr, nullptr);
     schedule(165, "DelayHideCardsAfterWin", kScheduleReplace, nullptr, nullptr);
     schedule(165, "DelayMapMenu", kScheduleReplace, nullptr, nullptr);
+}
+
+void TavriKestruneCanvas::cancelTimers(const char* name)
+{
+    const String timerName(name);
+    auto pending = [this, &timerName] {
+        Synchronized guard(&timers, true);
+        for (int i = 0; i < timers.count; ++i)
+            if (static_cast<ScheduledCommand*>(timers.elementAtUnchecked(i))->name.equalsIgnoreCase(timerName))
+                return true;
+        return false;
+    };
+    while (pending())
+        schedule(0, timerName, kScheduleCancel, nullptr, nullptr);
+}
+
+// The win's timers belong to the level won: a level or a saved game started
+// before they fire must not have its cards emptied or the map opened on it.
+void TavriKestruneCanvas::cancelWinTimers()
+{
+    for (const char* timer : { "DelayHideCardsAfterWin", "DelayFireDancersSlightly", "DelayMapMenu" })
+        cancelTimers(timer);
 }
 
 // --- the command handler ---
@@ -155,11 +186,12 @@ bool TavriKestruneCanvas::handleTimer(const String& command)
                 settleStockSprites();
             dealing = false;
             flippingDealt = false;
-            if (previousMode == kModeMap || previousMode == kModeGameOver) {
-                if (state->stock.count > 0 && !sixth) {
-                    firstStockCardTurned = false;
-                    schedule(8, "TurnOverTopCardOnStockPile", kScheduleReplace, nullptr, nullptr);
-                }
+            // Every dealt normal level starts with one card on the waste,
+            // whichever mode the level was started from (the hard-mode
+            // restart after the last level comes from play).
+            if (!sixth && state->stock.count > 0 && state->waste.count == 0) {
+                firstStockCardTurned = false;
+                schedule(8, "TurnOverTopCardOnStockPile", kScheduleReplace, nullptr, nullptr);
             } else {
                 checkForEndGame();
             }
@@ -172,7 +204,9 @@ bool TavriKestruneCanvas::handleTimer(const String& command)
         if (isInPlay())
             restackStock();
     } else if (is("TurnOverTopCardOnStockPile")) {
-        if (!firstStockCardTurned) {
+        // One first card: a turn that arrives with the waste begun (a late
+        // timer of the deal) turns nothing.
+        if (!firstStockCardTurned && (loadingSavedGame || state->waste.count == 0)) {
             firstStockCardTurned = true;
             turnOverTopStockCard();
             setNumber(stockNumber, state->stock.count);
@@ -473,8 +507,7 @@ bool TavriKestruneCanvas::handleButton(const String& command)
         String address = user ? user->getString("VISITURL", kMakerAddress) : String(kMakerAddress);
         openWebAddress(address.c_str());
     } else if (is("bstartgame")) {
-        for (const char* timer : { "DelayHideCardsAfterWin", "DelayFireDancersSlightly", "DelayMapMenu" })
-            schedule(0, timer, kScheduleCancel, nullptr, nullptr);
+        cancelWinTimers();
         setColorScale(scoreNumber, 128, 128, 128, 128);
         if (mapSelectedLevel() < (user ? user->getInt("LastCompletedLevel", 0) : 0))
             grantPowerUps();
@@ -632,6 +665,7 @@ void TavriKestruneCanvas::stepWinCountDown()
         setColorScale(scoreNumber, kScoreFlashAlpha, 128, 128, 128);
         fadeTo(scoreNumber, kScoreFlashFade, kScoreFlashFrames);
         setNumber(scoreNumber, state->score);
+        setNumber(stockNumber, state->stock.count);
         if (state->stock.count == 1)
             scheduleWinTimers();
         return;
@@ -640,6 +674,8 @@ void TavriKestruneCanvas::stepWinCountDown()
         return;
     mode = kModePlay;
     setColorScale(scoreNumber, 128, 128, 128, 128);
+    // The count-down added to the score the player has just seen.
+    recordHighestScore();
     scheduleWinTimers();
 }
 
@@ -680,6 +716,9 @@ void TavriKestruneCanvas::stepDeal()
             }
         }
         flippingDealt = false;
+        // The deal of a sixth level ends here: one without a move says so.
+        if (sixth)
+            schedule(15, "CheckForEndGame", kScheduleReplace, nullptr, nullptr);
     }
     if (dealingStock) {
         bool allShown = true;
@@ -737,6 +776,11 @@ bool TavriKestruneCanvas::checkForEndGame()
     const bool sixth = state->isSixthLevel();
     if (mode == 2 || dealing)
         return false;
+    // A level already won or lost stays so: a check still in flight (a
+    // play's timer, a fan-away, the last draw, the pile chooser) would
+    // count the win again.
+    if (levelOver)
+        return false;
     if (isShown(fanPointer) && state->countTableCardsLeft() >= 1)
         return false;
     auto hideChooser = [this] {
@@ -759,7 +803,7 @@ bool TavriKestruneCanvas::checkForEndGame()
     }
     if (!sixth && (state->stock.count > 0 || state->stockRecycles > 0))
         return true;
-    if (state->hasMoves())
+    if (hasMovesOnUncoveredCards())
         return false;
     if (!sixth && state->stockRecycles > 0) {
         bool deepPile = state->waste.count > 1;
@@ -778,14 +822,41 @@ bool TavriKestruneCanvas::checkForEndGame()
     return true;
 }
 
+void TavriKestruneCanvas::recordHighestScore()
+{
+    if (user && state->score > user->getInt("HighestScore", 0))
+        user->setInt("HighestScore", state->score);
+}
+
+bool TavriKestruneCanvas::hasMovesOnUncoveredCards()
+{
+    if (!revealShown)
+        return state->hasMoves();
+    // A reveal turns the covered cards face up, but they cannot be played:
+    // moves are judged on the uncovered ones. While there is one the reveal
+    // goes on; without one it ends with the level.
+    std::vector<uint8_t> shown;
+    for (int i = 0; i < state->table.count; ++i)
+        shown.push_back(static_cast<CardInfo*>(state->table.elementAt(i))->faceUp);
+    state->updateUncovered();
+    if (state->hasMoves()) {
+        for (int i = 0; i < state->table.count; ++i)
+            static_cast<CardInfo*>(state->table.elementAt(i))->faceUp = shown[static_cast<size_t>(i)];
+        return true;
+    }
+    revealShown = false;
+    show(tooltip, false);
+    resyncTableSprites(true);
+    return false;
+}
+
 bool TavriKestruneCanvas::endGame(bool act, int result)
 {
     for (Sprite* sprite : { noMovesSign, winSign, powerUpTutorialBack, powerUpTutorials, getSprite("unwantedfanstext") })
         show(sprite, false);
     if (!act)
         return false;
-    if (user && state->score > user->getInt("HighestScore", 0))
-        user->setInt("HighestScore", state->score);
+    recordHighestScore();
     if (result == kResultLoss) {
         enablePlayButtons(false);
         playSound(kSoundNoMoreMoves);
@@ -840,6 +911,14 @@ void TavriKestruneCanvas::showEndGameDialog(bool visible, int result)
 
 bool TavriKestruneCanvas::storeSavedGame()
 {
+    // A reveal is not part of the record: the cards are stored as they lie,
+    // covered ones face down, so a loaded game shows what it holds.
+    if (revealShown) {
+        state->updateUncovered();
+        revealShown = false;
+        show(tooltip, false);
+        resyncTableSprites(false);
+    }
     if (state->saveGame())
         return true;
     String reason = user ? user->lastWriteError() : String();

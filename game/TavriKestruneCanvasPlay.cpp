@@ -279,8 +279,11 @@ void TavriKestruneCanvas::hitTestCards(int x, int y)
             return;
         }
         if (card->place >= CardInfo::kPlaceWaste) {
-            if (revealShown)
+            // Ending the reveal may leave no move: the end check says so.
+            if (revealShown) {
                 endReveal();
+                checkForEndGame();
+            }
             if (isShown(fanPointer)) {
                 playSound(kSoundRefused);
                 return;
@@ -510,6 +513,10 @@ void TavriKestruneCanvas::turnOverTopStockCard()
 
 void TavriKestruneCanvas::undo()
 {
+    // Without a snapshot there is nothing to undo: no streak change, no
+    // sound, the chooser left as it is.
+    if (!state->undoSnapshot)
+        return;
     enable(undoButton, false);
     if (state->isSixthLevel() && isShown(fakeCard)) {
         show(fakeCard, false);
@@ -522,8 +529,6 @@ void TavriKestruneCanvas::undo()
     showStreak(true);
     playClickSound();
     TavriKestruneState* snapshot = state->undoSnapshot;
-    if (!snapshot)
-        return;
     snapshot->addRef();
     int backDesign = state->backDesign;
     // The snapshot does not copy the stage; it stays the level's.

@@ -11,6 +11,8 @@
 #include "sprite/Sprite.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 using namespace canvashelpers;
 using lang::String;
@@ -26,9 +28,11 @@ constexpr int kRankingTitles = 25;
 // The title of a player who has won every level in both modes and lost none.
 constexpr const char* kTopTitle = "Grand Master of the Volcanoes";
 
+// Sums of records read from the settings, which may hold any count: 64 bits
+// cannot overflow over the 312 records.
 struct StageRecords {
-    int wins { 0 };
-    int losses { 0 };
+    int64_t wins { 0 };
+    int64_t losses { 0 };
     bool anyWon { false };
     bool allEasyWon { true };
     bool anyHardWon { false };
@@ -79,7 +83,10 @@ void TavriKestruneCanvas::countResult(int kind)
     if ((kind != kResultWin && kind != kResultLoss) || state->level < 1 || !user)
         return;
     String key = recordKey(kind);
-    user->setInt(key, user->getInt(key, 0) + 1);
+    // A count edited to the largest number stays there rather than wrap.
+    int count = user->getInt(key, 0);
+    if (count < std::numeric_limits<int>::max())
+        user->setInt(key, count + 1);
 }
 
 int TavriKestruneCanvas::stageOfLevel(int level)
@@ -102,8 +109,8 @@ String TavriKestruneCanvas::getRankingTitle()
             int hardWins = record(kHardWins, level);
             int easyLosses = record(kEasyLosses, level);
             int hardLosses = record(kHardLosses, level);
-            stage.wins += std::max(easyWins, 0) + std::max(hardWins, 0);
-            stage.losses += std::max(easyLosses, 0) + std::max(hardLosses, 0);
+            stage.wins += int64_t { std::max(easyWins, 0) } + std::max(hardWins, 0);
+            stage.losses += int64_t { std::max(easyLosses, 0) } + std::max(hardLosses, 0);
             stage.anyWon = stage.anyWon || easyWins > 0 || hardWins > 0;
             stage.allEasyWon = stage.allEasyWon && easyWins > 0;
             stage.anyHardWon = stage.anyHardWon || hardWins > 0;
@@ -149,8 +156,8 @@ void TavriKestruneCanvas::showStatistics(bool reset)
     }
     auto number = [this](const char* name) { return dynamic_cast<NumberSprite*>(childOf(statsDialog, name)); };
     setNumber(number("highestscorenumber"), user ? user->getInt("HighestScore", 0) : 0);
-    int wins = 0;
-    int losses = 0;
+    int64_t wins = 0;
+    int64_t losses = 0;
     int completed = 0;
     for (int level = 1; level <= kLevelCount; ++level) {
         for (const char* prefix : { kEasyWins, kHardWins }) {
@@ -167,7 +174,7 @@ void TavriKestruneCanvas::showStatistics(bool reset)
     if (losses == 0 && wins > 0)
         percent = 100;
     else if (wins > 0 && losses > 0)
-        percent = static_cast<int>(static_cast<double>(wins) / (wins + losses) * 100);
+        percent = static_cast<int>(static_cast<double>(wins) / static_cast<double>(wins + losses) * 100);
     setNumber(number("overallwinningpercentnumber"), percent);
     setNumber(number("completedlayoutsnumber"), completed);
     setNumber(number("longestmatchrunnumber"), user ? user->getInt("LongestString", 0) : 0);

@@ -579,6 +579,30 @@ void TavriKestruneState::clearWasteAndPiles()
         list.removeAllElements();
 }
 
+void TavriKestruneState::fillReservePiles()
+{
+    const int tableRecords = table.count;
+    for (int number = 1; number <= kPileCount; ++number) {
+        int id = tableRecords - 1 - kPileCount + number;
+        if (id >= 0)
+            moveCardToPile(id, number);
+    }
+}
+
+void TavriKestruneState::returnReservePiles()
+{
+    for (Vector& list : piles) {
+        for (int i = 0; i < list.count; ++i) {
+            CardInfo* record = tableCardAt(cardAt(list, i)->id);
+            if (!record)
+                continue;
+            record->place = CardInfo::kPlaceTable;
+            record->inPlay = 1;
+        }
+        list.removeAllElements();
+    }
+}
+
 bool TavriKestruneState::takeUndoSnapshot()
 {
     lang::release(undoSnapshot);

@@ -82,6 +82,10 @@ public:
     void dropStockTop();
     void revealAll();
     void clearWasteAndPiles();
+    // Sixth levels: the last three table cards onto piles 1 to 3, and back
+    // onto the table (to deal again when the filled piles leave no move).
+    void fillReservePiles();
+    void returnReservePiles();
     bool takeUndoSnapshot();
     void clearUndo();
     // A new state for undo (one reference for the caller).

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,19 @@ TEST(TavriKestruneCanvasRecords, AResultCountsOnTheLevelsRecordOfThePlayMode)
     EXPECT_STREQ(rig.canvas().recordKey(3).c_str(), "");
 }
 
+TEST(TavriKestruneCanvasRecords, AResultAtTheLargestCountStaysThere)
+{
+    CanvasRig rig;
+    rig.state().level = 5;
+    rig.user().setInt("TavriEW5", INT_MAX);
+    rig.canvas().countResult(TavriKestruneCanvas::kResultWin);
+    EXPECT_EQ(rig.user().getInt("TavriEW5", 0), INT_MAX);
+    // The ranking sums such records too.
+    testsupport::ArchiveFixture archive(rankingTitles());
+    write(rig, wholeStage(1, "TavriHW", INT_MAX) + wholeStage(1, "TavriHL", INT_MAX));
+    EXPECT_FALSE(rig.canvas().getRankingTitle().isEmpty());
+}
+
 TEST(TavriKestruneCanvasRecords, TheRankingTitleFollowsTheStagePoints)
 {
     testsupport::ArchiveFixture archive(rankingTitles());
@@ -167,6 +181,8 @@ TEST(TavriKestruneCanvasRecords, TheStatisticsShowTheWinningPercentage)
         { { { "TavriEW", 1, 1 }, { "TavriHW", 1, 1 }, { "TavriHL", 4, 1 } }, 66, 2 },
         { { { "TavriEW", 1, 2 }, { "TavriEW", 2, 2 } }, 100, 2 },
         { { { "TavriEL", 1, 2 } }, 0, 0 },
+        // Counts edited to the largest number sum without overflow.
+        { { { "TavriEW", 1, INT_MAX }, { "TavriHW", 2, INT_MAX }, { "TavriEL", 3, INT_MAX } }, 66, 2 },
     };
     for (const Case& c : cases) {
         CanvasRig rig;

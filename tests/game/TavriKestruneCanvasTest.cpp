@@ -189,6 +189,25 @@ TEST(TavriKestruneCanvas, AClickOrAKeyDuringTheDealShowsEveryCardAndTurnsTheFirs
     }
 }
 
+TEST(TavriKestruneCanvas, UndoWithoutASnapshotChangesNothing)
+{
+    CanvasRig rig;
+    rig.startLevel(2);
+    testgame::RecordingCanvas& c = rig.canvas();
+    TavriKestruneState& s = rig.state();
+    s.clearUndo();
+    s.run = 3;
+    // A button left enabled by mistake: the click finds nothing to undo.
+    auto* undo = static_cast<ButtonSprite*>(rig.sprite("undobtn"));
+    undo->setState(ButtonSprite::kNormal);
+    TavriKestruneState* before = c.state;
+    c.played.clear();
+    rig.click(undo->getX() + undo->getWidth() / 2, undo->getY() + undo->getHeight() / 2);
+    EXPECT_EQ(c.state, before);
+    EXPECT_EQ(s.run, 3);
+    EXPECT_TRUE(c.played.empty());
+}
+
 TEST(TavriKestruneCanvas, CommandsMoveBetweenTheModes)
 {
     struct Step {
