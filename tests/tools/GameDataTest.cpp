@@ -255,6 +255,23 @@ TEST_F(GameData, FixedPicturesHaveTheGeometryTheGameAssumes)
     }
 }
 
+TEST_F(GameData, RoundedPanelsLeaveTheirPicturesCornersClear)
+{
+    // A panel's frame is rounded and its drop shadow rounded too: nothing of
+    // either reaches a corner of its picture (a shadow cut off by the
+    // picture's edges shows as a square corner outside the frame).
+    for (const char* item : { "panel_endgame", "panel_saved", "panel_stats", "panel_askclear", "panel_options",
+             "panel_instruct", "win_banner", "sign_nomoves", "tut_panel", "pu_back" }) {
+        ObjectRef<lang::Image> image(new lang::Image(String((std::string("+") + item).c_str())));
+        ASSERT_TRUE(image->isLoaded()) << item;
+        const int w = image->getWidth(), h = image->getHeight();
+        const uint32_t* pixels = image->getPixels();
+        const int corners[4][2] = { { 0, 0 }, { w - 1, 0 }, { 0, h - 1 }, { w - 1, h - 1 } };
+        for (const auto& corner : corners)
+            EXPECT_EQ(pixels[corner[1] * w + corner[0]] >> 24, 0u) << item << " at " << corner[0] << "," << corner[1];
+    }
+}
+
 TEST_F(GameData, StreamMusicLoopsSeamlessly)
 {
     // The stream under the game loops end to start: its last sample runs on

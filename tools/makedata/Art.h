@@ -213,11 +213,17 @@ inline void drawCardBack(Raster& r, int x, int y, int design)
 
 // ---- panels and buttons ----
 
-// A bamboo-framed parchment panel with a soft drop shadow.
+// A bamboo-framed parchment panel with a soft drop shadow. The shadow
+// reaches this far right and down; where the picture ends sooner, the panel
+// goes without it rather than show it cut square at the picture's edge.
+constexpr int kPanelShadowReachX = 6;
+constexpr int kPanelShadowReachY = 8;
+
 inline void drawPanel(Raster& r, int x, int y, int w, int h, uint32_t inside = palette::kParchment)
 {
-    for (int i = 6; i >= 1; --i)
-        r.fillContour(roundRectContour(x + 3 + i * 0.5, y + 5 + i * 0.5, w, h, 14), argb(22, 0, 0, 0));
+    if (x + w + kPanelShadowReachX <= r.width() && y + h + kPanelShadowReachY <= r.height())
+        for (int i = 6; i >= 1; --i)
+            r.fillContour(roundRectContour(x + 3 + i * 0.5, y + 5 + i * 0.5, w, h, 14), argb(22, 0, 0, 0));
     r.fillContour(roundRectContour(x, y, w, h, 14), palette::kBambooDark);
     r.fillContour(roundRectContour(x + 2, y + 2, w - 4, h - 4, 12), palette::kBamboo);
     for (int nx = x + 30; nx < x + w - 20; nx += 48) {

@@ -387,7 +387,7 @@ void makeWinSign(Output& out, const Fonts& fonts)
         }
     script.data(paths, "fire paths A and B: 28 points each, x and y, from the right dancer's corner");
 
-    Raster banner(280, 100);
+    Raster banner(280 + kPanelShadowRight, 100 + kPanelShadowBottom);
     drawPanel(banner, 0, 0, 280, 100, 0xFF5A1A0A);
     banner.outlinedText(fonts.heading, "Level complete!", 140, 60, palette::kLavaBright, palette::kOutline, Align::Centre, 2);
     drawHibiscus(banner, 26, 26, 10, 0xFFF05070);

@@ -35,8 +35,8 @@ inline constexpr int kBackgrounds = 6;
 inline constexpr int kStages = 13;
 // A dialog's panel is this much narrower and shorter than its picture, the
 // room its drop shadow takes.
-inline constexpr int kPanelShadowRight = 6;
-inline constexpr int kPanelShadowBottom = 7;
+inline constexpr int kPanelShadowRight = kPanelShadowReachX;
+inline constexpr int kPanelShadowBottom = kPanelShadowReachY;
 
 // A colour-scale word that leaves a text sprite's glyphs as drawn.
 inline const long long kNeutralScale = Script::word(0x80808080u);

@@ -314,14 +314,14 @@ void makePlayScreen(Output& out, const Fonts& fonts, Script& script)
     out.image("txt_debug", debug);
     script.sprite("idebuglayoutname", "Sprite", { "txt_debug" }, { 8, 8 });
 
-    Raster sign(300, 120);
+    Raster sign(300 + kPanelShadowRight, 120 + kPanelShadowBottom);
     drawPanel(sign, 0, 0, 300, 120, 0xFF5A1A0A);
     sign.outlinedText(fonts.heading, "No more moves!", 150, 72, palette::kLavaBright, palette::kOutline, Align::Centre, 2);
     out.image("sign_nomoves", sign);
     script.sprite("signnomoves", "AnimateSprite", { "sign_nomoves" }, { 250, 200, 1, 1 });
 
     script.comment("Tutorials of the first and the sixth level, and of the power-ups.");
-    Raster tutorialPanel(440, 260);
+    Raster tutorialPanel(440 + kPanelShadowRight, 260 + kPanelShadowBottom);
     drawPanel(tutorialPanel, 0, 0, 440, 260);
     out.image("tut_panel", tutorialPanel);
     out.image("tut_text", textCard(fonts, 400, 120, "Welcome to the island!",
@@ -339,7 +339,7 @@ void makePlayScreen(Output& out, const Fonts& fonts, Script& script)
     script.sprite("tutorialtextnostockpile", "Sprite", { "tut_nostock" }, { 200, 170 });
     button(out, script, fonts, "tutorialbutton", "OK", 340, 348, 120, 36, ButtonStyle::Lava);
 
-    Raster powerBack(360, 150);
+    Raster powerBack(360 + kPanelShadowRight, 150 + kPanelShadowBottom);
     drawPanel(powerBack, 0, 0, 360, 150);
     out.image("pu_back", powerBack);
     Raster powerPages(340, 130 * 4);
