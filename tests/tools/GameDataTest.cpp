@@ -272,6 +272,143 @@ TEST_F(GameData, RoundedPanelsLeaveTheirPicturesCornersClear)
     }
 }
 
+// An archive picture's pixels, for the checks of how pictures look.
+struct Pixels {
+    int width { 0 };
+    int height { 0 };
+    std::vector<uint32_t> words;
+
+    uint32_t at(int x, int y) const { return words[static_cast<size_t>(y * width + x)]; }
+};
+
+Pixels picture(const std::string& key)
+{
+    Pixels result;
+    ObjectRef<lang::Image> image(new lang::Image(String(("+" + key).c_str())));
+    if (!image->isLoaded())
+        return result;
+    result.width = image->getWidth();
+    result.height = image->getHeight();
+    const uint32_t* pixels = image->getPixels();
+    result.words.assign(pixels, pixels + result.width * result.height);
+    return result;
+}
+
+int channel(uint32_t c, int shift) { return static_cast<int>(c >> shift & 255); }
+
+double luminanceOf(uint32_t c) { return (0.2126 * channel(c, 16) + 0.7152 * channel(c, 8) + 0.0722 * channel(c, 0)) / 255.0; }
+
+TEST_F(GameData, UndoArrowStandsClearOfItsWord)
+{
+    // In the normal cell of the undo button, the white arrow's columns and
+    // the cream word's columns do not meet.
+    Pixels undo = picture("btn_undo");
+    ASSERT_GT(undo.width, 0);
+    const int cellHeight = undo.height / 3;
+    int arrowRight = -1, wordLeft = undo.width;
+    for (int y = 0; y < cellHeight; ++y)
+        for (int x = 0; x < undo.width; ++x) {
+            uint32_t c = undo.at(x, y);
+            if (c >> 24 < 250)
+                continue;
+            bool white = channel(c, 16) >= 250 && channel(c, 8) >= 250 && channel(c, 0) >= 250;
+            bool cream = channel(c, 16) >= 240 && channel(c, 8) >= 225 && channel(c, 0) <= 225;
+            if (white)
+                arrowRight = std::max(arrowRight, x);
+            if (cream)
+                wordLeft = std::min(wordLeft, x);
+        }
+    ASSERT_GE(arrowRight, 0) << "no arrow";
+    ASSERT_LT(wordLeft, undo.width) << "no word";
+    EXPECT_LT(arrowRight, wordLeft);
+    // The word keeps a margin from the button's right edge.
+    int wordRight = -1;
+    for (int y = 0; y < cellHeight; ++y)
+        for (int x = 0; x < undo.width; ++x) {
+            uint32_t c = undo.at(x, y);
+            if (c >> 24 >= 250 && channel(c, 16) >= 240 && channel(c, 8) >= 225 && channel(c, 0) <= 225)
+                wordRight = std::max(wordRight, x);
+        }
+    EXPECT_LE(wordRight, undo.width - 6);
+}
+
+TEST_F(GameData, StockTrayLooksTheSameWhenDisabled)
+{
+    // The game shows the stock tray's disabled cell all game long.
+    Pixels tray = picture("stockholder");
+    ASSERT_GT(tray.height, 0);
+    const int cellHeight = tray.height / 3;
+    int differing = 0;
+    for (int y = 0; y < cellHeight; ++y)
+        for (int x = 0; x < tray.width; ++x)
+            differing += tray.at(x, y) != tray.at(x, y + 2 * cellHeight);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(GameData, PlayFieldShadowsAreLightAndSoft)
+{
+    // The shadow masks (white clear, grey the shadow's strength) have no
+    // hard edge across the cards and stay light.
+    constexpr int kMaxNeighbourStep = 6;
+    constexpr int kDarkestGrey = 0xD8;
+    for (const char* item : { "gra_palmshadow", "gra_jungleshadow" }) {
+        Pixels mask = picture(item);
+        ASSERT_GT(mask.width, 0) << item;
+        int steepest = 0, darkest = 255;
+        for (int y = 0; y + 1 < mask.height; ++y)
+            for (int x = 0; x + 1 < mask.width; ++x) {
+                int here = channel(mask.at(x, y), 8);
+                darkest = std::min(darkest, here);
+                steepest = std::max({ steepest, std::abs(here - channel(mask.at(x + 1, y), 8)),
+                    std::abs(here - channel(mask.at(x, y + 1), 8)) });
+            }
+        EXPECT_LE(steepest, kMaxNeighbourStep) << item;
+        EXPECT_GE(darkest, kDarkestGrey) << item;
+    }
+}
+
+TEST_F(GameData, SplashLogoFillsTheWindowAndLeavesTheLoadingBandClear)
+{
+    // The frame centres the logo on a flat grey and pulses "+loading" at
+    // (238, 370): the logo covers the whole window, and under the loading
+    // picture it is dark, with nothing of the title there.
+    constexpr int kWindowWidth = 800, kWindowHeight = 600, kLoadingX = 238, kLoadingY = 370;
+    constexpr double kMaxBandLuminance = 0.3;
+    Pixels logo = picture("logo");
+    Pixels loading = picture("loading");
+    ASSERT_GT(loading.width, 0);
+    ASSERT_EQ(logo.width, kWindowWidth);
+    ASSERT_EQ(logo.height, kWindowHeight);
+    int seeThrough = 0;
+    for (uint32_t c : logo.words)
+        seeThrough += c >> 24 != 255;
+    EXPECT_EQ(seeThrough, 0);
+    double brightest = 0;
+    for (int y = kLoadingY; y < kLoadingY + loading.height; ++y)
+        for (int x = kLoadingX; x < kLoadingX + loading.width; ++x)
+            brightest = std::max(brightest, luminanceOf(logo.at(x, y)));
+    EXPECT_LE(brightest, kMaxBandLuminance);
+}
+
+TEST_F(GameData, LockedVolcanoIsShadedNotFlat)
+{
+    // The locked stages' volcano shows light and shade and texture: many
+    // colours across its opaque part, each over a few pixels (the blends
+    // along the edges of flat fills are one-offs), not one or two flat fills.
+    constexpr size_t kMinColours = 40;
+    constexpr int kMinPixelsOfAColour = 3;
+    Pixels volcano = picture("volcano_green");
+    ASSERT_GT(volcano.width, 0);
+    std::map<uint32_t, int> counts;
+    for (uint32_t c : volcano.words)
+        if (c >> 24 == 255)
+            ++counts[c];
+    size_t colours = 0;
+    for (const auto& [colour, count] : counts)
+        colours += count >= kMinPixelsOfAColour;
+    EXPECT_GE(colours, kMinColours);
+}
+
 TEST_F(GameData, StreamMusicLoopsSeamlessly)
 {
     // The stream under the game loops end to start: its last sample runs on

@@ -257,6 +257,39 @@ TEST_F(GameScreensTest, TextsStayInsideTheirDialogs)
     }
 }
 
+TEST_F(GameScreensTest, GreatVolcanoBalloonStaysClearOfThePanels)
+{
+    rig->show(Screen::Map);
+    Placement balloon = rig->placement("MenuMapDialog/balloonnumber13");
+    ASSERT_TRUE(balloon.shown);
+    Placement panels;
+    panels.x = 0;
+    panels.y = kMapPanel[1];
+    panels.width = 800;
+    panels.height = kMapPanel[3];
+    EXPECT_FALSE(overlaps(balloon, panels)) << "the balloon at " << balloon.x << "," << balloon.y;
+}
+
+TEST_F(GameScreensTest, ConsoleIsWholeWhereTheMeterIsHidden)
+{
+    // On a sixth level the bonus meter is hidden: the table's background
+    // does not show through the console where the meter stands.
+    constexpr int kMeterBox[4] = { 14, 466, 54, 120 };
+    rig->show(Screen::SixthLevel);
+    ASSERT_FALSE(rig->placement("ibonusmeter").shown);
+    Sprite* background = rig->sprite("bkg1");
+    ASSERT_NE(background, nullptr);
+    Picture with = rig->render();
+    setShown(background, false);
+    Picture without = rig->render();
+    setShown(background, true);
+    int showing = 0;
+    for (int y = kMeterBox[1]; y < kMeterBox[1] + kMeterBox[3]; ++y)
+        for (int x = kMeterBox[0]; x < kMeterBox[0] + kMeterBox[2]; ++x)
+            showing += with.at(x, y) != without.at(x, y);
+    EXPECT_EQ(showing, 0) << "pixels of the background show where the meter stands";
+}
+
 TEST_F(GameScreensTest, MapPreviewsAreCentredInTheirFrames)
 {
     rig->show(Screen::Map);

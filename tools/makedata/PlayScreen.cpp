@@ -121,7 +121,8 @@ Raster console(const Fonts& fonts)
 Raster meterWell()
 {
     Raster r(54, kMeterHeight);
-    r.fillContour(roundRectContour(0, 0, 54, kMeterHeight, 8), 0xFF2A1A0C);
+    // Square at its edges: it fills the console's square window.
+    r.fill(0xFF2A1A0C);
     r.fillContour(roundRectContour(3, 3, 48, kMeterHeight - 6, 6), 0xFF3E2610);
     for (int y = 10; y < kMeterHeight - 6; y += 12)
         r.fillRect(5, y, 44, 1, argb(60, 0, 0, 0));

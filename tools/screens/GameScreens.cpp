@@ -237,8 +237,14 @@ struct GameScreens::State {
             lang::Synchronized canvasGuard(canvas.get(), true);
             lang::Synchronized regionGuard(&canvas->dirtyRegion, true);
             canvas->dirtyRegion.add(0, 0, kWidth, kHeight);
+            canvas->dirtyRect = lang::Rectangle(0, 0, kWidth, kHeight);
         }
+        // Cleared first, so that what no sprite covers shows as such
+        // instead of keeping the last render's pixels.
+        const bool clearing = canvas->clearDirty;
+        canvas->clearDirty = true;
         canvas->drawSprites();
+        canvas->clearDirty = clearing;
         Picture picture;
         picture.width = kWidth;
         picture.height = kHeight;
