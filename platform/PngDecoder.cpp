@@ -90,6 +90,11 @@ bool decodePngRows(PngRead& read, ByteReader& reader, uint32_t** pixels, int* wi
     png_set_read_fn(read.png, &reader, pngReadFromMemory);
     png_set_sig_bytes(read.png, 0);
     png_set_user_limits(read.png, Image::kMaxSide, Image::kMaxSide);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A mutated file almost never keeps its chunk checksums right; the fuzz
+    // build reads on past them so that the decoding behind them is reached.
+    png_set_crc_action(read.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
 
     // png_read_png's steps, with the size checked before any row is allocated.
     png_read_info(read.png, read.info);
