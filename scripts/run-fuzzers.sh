@@ -23,6 +23,16 @@ for target in build/fuzz/fuzz/fuzz_*; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+  # The layout target reads its input after a "<images>" of its own: the
+  # shipped layouts, without theirs, are its seeds.
+  if [ "$name" = layout ]; then
+    shipped=build/fuzz/seeds/layout
+    mkdir -p "$shipped"
+    for file in data/layouts/*.dat; do
+      sed '0,/^<images>/s/^<images>//' "$file" > "$shipped/$(basename "$file")"
+    done
+    seeds+=("$shipped")
+  fi
   extra=()
   # The tokenizer also gets inputs of megabytes, so that a word or a string
   # that grows badly with its length shows up as a slow run.
