@@ -1,7 +1,8 @@
 // screenshots: renders the game's screens headless from a runnable folder's
 // archive and layouts and writes each as a PNG file:
 //   screenshots RUNFOLDER OUTFOLDER [SCREEN...]
-// Screens: splash, menu, options, statistics, map, level, sixthlevel, winsign
+// Screens: splash, menu, options, statistics, map, earlymap, level, sixthlevel,
+// winsign
 // (all of them when none is named).
 #include "tools/screens/GameScreens.h"
 

@@ -384,36 +384,6 @@ inline BitmapFont makeBitmapFont(const Font& font, uint32_t colour, uint32_t out
     return result;
 }
 
-// A number sprite's strip: 15 cells of equal width, ":" "-" "$" "," "."
-// and the digits, or (plain) the ten digits only. The separators sit in the
-// left half of their cells, the half the number sprite shows of them.
-// A non-empty prefix is drawn before every digit (plain strips only). An
-// outline colour draws an outline of outlineWidth pixels.
-inline Raster makeDigitStrip(const Font& font, int cellWidth, int cellHeight, uint32_t colour, uint32_t outline,
-    bool plain = false, const std::string& prefix = "", int outlineWidth = 2)
-{
-    std::vector<std::string> glyphs;
-    if (!plain)
-        glyphs = { ":", "-", "$", ",", "." };
-    for (char digit = '0'; digit <= '9'; ++digit)
-        glyphs.push_back(prefix + digit);
-    Raster strip(cellWidth * static_cast<int>(glyphs.size()), cellHeight);
-    int baseline = (cellHeight + font.ascent - font.descent) / 2;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        bool separator = !plain && (i == 3 || i == 4);
-        // A prefixed glyph starts at its cell's left edge, so that it follows
-        // the number before it closely.
-        Align align = prefix.empty() ? Align::Centre : Align::Left;
-        int anchor = static_cast<int>(i) * cellWidth
-            + (!prefix.empty() ? (outline ? outlineWidth : 1) : separator ? cellWidth / 4 : cellWidth / 2);
-        if (outline)
-            strip.outlinedText(font, glyphs[i], anchor, baseline, colour, outline, align, outlineWidth);
-        else
-            strip.text(font, glyphs[i], anchor, baseline, colour, align);
-    }
-    return strip;
-}
-
 // The width of the ink a text leaves (the columns where it covers more than a
 // faint fringe), drawn as a strip cell draws it: outlined by outlineWidth
 // pixels, or plain when that is 0.
@@ -437,6 +407,24 @@ inline int inkWidth(const Font& font, const std::string& text, int outlineWidth)
     return last < first ? 0 : last - first + 1;
 }
 
+// Where a text's ink begins, in columns from the pen (negative when a glyph
+// reaches left of it), drawn as a strip cell draws it.
+inline int inkLeft(const Font& font, const std::string& text, int outlineWidth)
+{
+    constexpr int kMargin = 8, kFringe = 48;
+    Raster probe(textWidth(font, text) + 2 * (outlineWidth + kMargin), font.height + 2 * (outlineWidth + kMargin));
+    int x = outlineWidth + kMargin, baseline = font.ascent + outlineWidth + kMargin;
+    if (outlineWidth)
+        probe.outlinedText(font, text, x, baseline, 0xFFFFFFFF, 0xFF000000, Align::Left, outlineWidth);
+    else
+        probe.text(font, text, x, baseline, 0xFFFFFFFF);
+    for (int col = 0; col < probe.width(); ++col)
+        for (int row = 0; row < probe.height(); ++row)
+            if (alphaOf(probe.at(col, row)) > kFringe)
+                return col - x;
+    return 0;
+}
+
 // The cell width that fits the widest digit of a strip (with its prefix)
 // and leaves `gap` clear columns between neighbouring digits, so that a
 // number reads as one word.
@@ -446,6 +434,37 @@ inline int fittedDigitCell(const Font& font, int outlineWidth, int gap, const st
     for (char digit = '0'; digit <= '9'; ++digit)
         widest = std::max(widest, inkWidth(font, prefix + digit, outlineWidth));
     return widest + gap;
+}
+
+// A number sprite's strip: 15 cells of equal width, ":" "-" "$" "," "."
+// and the digits, or (plain) the ten digits only. The separators sit in the
+// left half of their cells, the half the number sprite shows of them.
+// A non-empty prefix is drawn before every digit (plain strips only). An
+// outline colour draws an outline of outlineWidth pixels.
+inline Raster makeDigitStrip(const Font& font, int cellWidth, int cellHeight, uint32_t colour, uint32_t outline,
+    bool plain = false, const std::string& prefix = "", int outlineWidth = 2)
+{
+    std::vector<std::string> glyphs;
+    if (!plain)
+        glyphs = { ":", "-", "$", ",", "." };
+    for (char digit = '0'; digit <= '9'; ++digit)
+        glyphs.push_back(prefix + digit);
+    Raster strip(cellWidth * static_cast<int>(glyphs.size()), cellHeight);
+    int baseline = (cellHeight + font.ascent - font.descent) / 2;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        bool separator = !plain && (i == 3 || i == 4);
+        // A prefixed glyph starts at its cell's left edge, so that it follows
+        // the number before it closely.
+        Align align = prefix.empty() ? Align::Centre : Align::Left;
+        // A prefixed glyph's ink starts at the cell's first column.
+        int anchor = static_cast<int>(i) * cellWidth
+            + (!prefix.empty() ? -inkLeft(font, glyphs[i], outline ? outlineWidth : 0) : separator ? cellWidth / 4 : cellWidth / 2);
+        if (outline)
+            strip.outlinedText(font, glyphs[i], anchor, baseline, colour, outline, align, outlineWidth);
+        else
+            strip.text(font, glyphs[i], anchor, baseline, colour, align);
+    }
+    return strip;
 }
 
 // Shrinks by a whole factor, averaging each block (colour weighted by alpha).

@@ -58,43 +58,56 @@ constexpr int kPanelTop = 4, kPanelHeight = 116;
 constexpr int kGreatSignDx = 30, kGreatSignDy = -4, kGreatBalloonDx = 74, kGreatBalloonDy = -16;
 int previewX(int k) { return 18 + 130 * k; }
 
-// A locked stage's volcano: asleep under the jungle, its cone shaded from
-// the light on the left, tufts of trees on its flanks and a grassy crater.
+// A sleeping volcano's cone with its apex at (cx, apexY): shaded from the
+// light on the left, gullies down its flanks, speckles of trees or rocks
+// (tufts of them) and a closed crater.
+struct ConeLook {
+    uint32_t light, dark;
+    uint32_t speckLight, speckDark;
+    uint32_t crater, craterFloor;
+    int specks;
+    uint32_t seed;
+};
+
+void drawSleepingCone(Raster& r, double cx, double apexY, double width, double height, const ConeLook& look)
+{
+    const double crown = width * 0.16;
+    Contour cone = oriented({ { cx - width / 2, apexY + height }, { cx - crown, apexY }, { cx + crown, apexY },
+        { cx + width / 2, apexY + height } });
+    const int left = static_cast<int>(std::floor(cx - width / 2)), right = static_cast<int>(std::ceil(cx + width / 2));
+    const int top = static_cast<int>(std::floor(apexY)), bottom = static_cast<int>(std::ceil(apexY + height));
+    Raster shape(r.width(), r.height());
+    shape.fillContour(cone, 0xFFFFFFFF);
+    for (int y = std::max(0, top); y <= std::min(r.height() - 1, bottom); ++y)
+        for (int x = std::max(0, left); x <= std::min(r.width() - 1, right); ++x) {
+            double t = std::clamp((x - (cx - width / 2)) / width, 0.0, 1.0);
+            r.blend(x, y, mix(look.light, look.dark, t * t), alphaOf(shape.at(x, y)) / 255.0);
+        }
+    for (int i = -2; i <= 2; ++i)
+        r.fillPath(polylinePath({ { cx + i * crown * 0.45, apexY + 3 }, { cx + i * width * 0.19, apexY + height - 2 } },
+                       std::max(1.2, width * 0.017)),
+            argb(70, 10, 20, 10));
+    Noise noise(look.seed);
+    const double speck = std::max(1.6, width * 0.014);
+    for (int i = 0; i < look.specks; ++i) {
+        double y = noise.range(apexY + 8, apexY + height - 3);
+        double half = crown + (width / 2 - crown) * (y - apexY) / height - 3;
+        double x = cx + noise.range(-half, half);
+        double light = std::clamp((x - (cx - width / 2)) / width, 0.0, 1.0);
+        uint32_t tuft = mix(look.speckLight, look.speckDark, light);
+        double size = noise.range(speck, speck * 1.7);
+        r.fillContour(circleContour(x, y, size), tuft);
+        r.fillContour(circleContour(x - size * 0.3, y - size * 0.3, size * 0.35), lighten(tuft, 0.3));
+    }
+    r.fillContour(ellipseContour(cx, apexY, crown, crown * 0.35), look.crater);
+    r.fillContour(ellipseContour(cx, apexY + 0.5, crown * 0.7, crown * 0.22), look.craterFloor);
+}
+
+// A locked stage's volcano: asleep under the jungle.
 Raster lockedVolcano()
 {
-    constexpr double kApexX = 40, kApexY = 4, kWidth = 70, kHeight = 46;
     Raster r(80, 54);
-    const double crown = kWidth * 0.16;
-    Contour cone = oriented({ { kApexX - kWidth / 2, kApexY + kHeight }, { kApexX - crown, kApexY },
-        { kApexX + crown, kApexY }, { kApexX + kWidth / 2, kApexY + kHeight } });
-    Raster body(80, 54);
-    for (int x = 0; x < 80; ++x) {
-        double t = std::clamp((x - (kApexX - kWidth / 2)) / kWidth, 0.0, 1.0);
-        body.fillRect(x, 0, 1, 54, mix(0xFF5AAA48, 0xFF1E5A24, t * t));
-    }
-    Raster shape(80, 54);
-    shape.fillContour(cone, 0xFFFFFFFF);
-    for (int y = 0; y < 54; ++y)
-        for (int x = 0; x < 80; ++x)
-            r.blend(x, y, body.at(x, y), alphaOf(shape.at(x, y)) / 255.0);
-    // Gullies down the flanks.
-    for (int i = -2; i <= 2; ++i) {
-        double top = kApexX + i * crown * 0.45;
-        r.fillPath(polylinePath({ { top, kApexY + 3 }, { kApexX + i * kWidth * 0.19, kApexY + kHeight - 2 } }, 1.2),
-            argb(70, 10, 40, 10));
-    }
-    Noise noise(31);
-    for (int i = 0; i < 26; ++i) {
-        double y = noise.range(kApexY + 8, kApexY + kHeight - 3);
-        double half = crown + (kWidth / 2 - crown) * (y - kApexY) / kHeight - 3;
-        double x = kApexX + noise.range(-half, half);
-        double light = std::clamp((x - (kApexX - kWidth / 2)) / kWidth, 0.0, 1.0);
-        uint32_t tuft = mix(0xFF78C850, 0xFF184A1C, light);
-        r.fillContour(circleContour(x, y, noise.range(1.8, 3.2)), tuft);
-        r.fillContour(circleContour(x - 0.8, y - 0.8, 1), lighten(tuft, 0.3));
-    }
-    r.fillContour(ellipseContour(kApexX, kApexY, crown, crown * 0.35), 0xFF2E6A2A);
-    r.fillContour(ellipseContour(kApexX, kApexY + 0.5, crown * 0.7, crown * 0.22), 0xFF1E4A1E);
+    drawSleepingCone(r, 40, 4, 70, 46, { 0xFF5AAA48, 0xFF1E5A24, 0xFF78C850, 0xFF184A1C, 0xFF2E6A2A, 0xFF1E4A1E, 26, 31 });
     return r;
 }
 
@@ -142,8 +155,11 @@ Raster mapBackground(const Fonts& fonts, const std::vector<std::pair<int, int>>&
     // Every volcano, active; locked ones are covered by green ones, and the
     // great volcano sleeps until it is lit.
     for (int stage = 1; stage < kStages; ++stage)
-        drawVolcano(r, kVolcano[stage - 1][0], kVolcano[stage - 1][1], 70, 46, 0xFF6A4030, 0xFF8A1A08, false);
-    drawVolcano(r, kVolcano[12][0], kVolcano[12][1], 150, 80, 0xFF5A5050, 0xFF3A3030, false);
+        drawSleepingCone(r, kVolcano[stage - 1][0], kVolcano[stage - 1][1], 70, 46,
+            { 0xFF9A6A48, 0xFF3A2016, 0xFF8A5A3C, 0xFF2A1610, 0xFF8A1A08, 0xFF5A1004, 14, static_cast<uint32_t>(100 + stage) });
+    // The great volcano sleeps, bare grey rock, until it is lit.
+    drawSleepingCone(r, kVolcano[12][0], kVolcano[12][1], 150, 80,
+        { 0xFF8A8480, 0xFF3A3634, 0xFF7E7874, 0xFF3E3A38, 0xFF4A4442, 0xFF2A2624, 22, 57 });
     // Top panels for the texts and the controls, the bottom band for the levels.
     drawPanel(r, 6, kPanelTop, 398, kPanelHeight);
     drawPanel(r, 410, kPanelTop, 384, kPanelHeight);

@@ -54,8 +54,11 @@ constexpr int kNormalLevel = 2;
 constexpr int kSixthLevel = 12;
 // The records of a player who has opened every stage and won every level in
 // both modes but lost some: every stage gives its four ranking points, the
-// most there are, with the longest run of "+" behind the last title.
+// most there are, with the longest run of "+" behind the last title. The
+// play screens start from fewer records, so that the map offers their level.
 constexpr int kOpenedLevels = 78;
+// A newcomer's map: the first stage won, the second begun.
+constexpr int kEarlyLevels = 8;
 
 class HeadlessFrame : public lang::Frame {
 public:
@@ -76,7 +79,7 @@ void writeRecords(User& user, int lastCompleted)
     user.setInt("HighestScore", 98765);
     user.setInt("LongestString", 52);
     user.setInt("LongestRun", 52);
-    for (int level = 1; level <= kOpenedLevels; ++level) {
+    for (int level = 1; level <= lastCompleted; ++level) {
         for (const char* prefix : { "TavriEW", "TavriHW" })
             user.setInt((String(prefix) + level).c_str(), 3);
         user.setInt((String("TavriEL") + level).c_str(), 1);
@@ -93,6 +96,7 @@ const std::vector<ScreenInfo>& allScreens()
         { Screen::Options, "options" },
         { Screen::Statistics, "statistics" },
         { Screen::Map, "map" },
+        { Screen::EarlyMap, "earlymap" },
         { Screen::Level, "level" },
         { Screen::SixthLevel, "sixthlevel" },
         { Screen::WinSign, "winsign" },
@@ -313,7 +317,12 @@ Picture GameScreens::show(Screen screen)
 {
     State& s = *m_state;
     const bool playing = screen == Screen::Level || screen == Screen::SixthLevel || screen == Screen::WinSign;
-    s.start(screen == Screen::SixthLevel ? kSixthLevel - 1 : (playing ? kNormalLevel - 1 : kOpenedLevels));
+    int lastCompleted = playing ? kNormalLevel - 1 : kOpenedLevels;
+    if (screen == Screen::SixthLevel)
+        lastCompleted = kSixthLevel - 1;
+    else if (screen == Screen::EarlyMap)
+        lastCompleted = kEarlyLevels;
+    s.start(lastCompleted);
     s.frames(kSettleFrames);
     switch (screen) {
     case Screen::Splash:
@@ -327,6 +336,7 @@ Picture GameScreens::show(Screen screen)
         s.command("ibgamestatsmm");
         break;
     case Screen::Map:
+    case Screen::EarlyMap:
         s.command("bGoToMapMenu");
         break;
     case Screen::Level:

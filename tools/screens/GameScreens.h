@@ -15,7 +15,7 @@ class TavriKestruneCanvas;
 
 namespace screens {
 
-enum class Screen { Splash, MainMenu, Options, Statistics, Map, Level, SixthLevel, WinSign };
+enum class Screen { Splash, MainMenu, Options, Statistics, Map, EarlyMap, Level, SixthLevel, WinSign };
 
 struct ScreenInfo {
     Screen screen;
