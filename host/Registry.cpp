@@ -449,9 +449,9 @@ Registry::Database* Registry::database()
         const char* why = verdict == FileVerdict::Foreign ? "foreign" : "damaged";
         std::string aside = asideName(path, why);
         if (moveAside(path, aside)) {
-            std::string text = std::string("The settings file ") + path
-                + (verdict == FileVerdict::Foreign ? " was not made by this game" : " was damaged")
-                + ". It was kept as " + aside + " and the game starts with fresh settings.";
+            std::string text = std::string(verdict == FileVerdict::Foreign ? "The settings file was not made by this game:"
+                                                                             : "The settings file was damaged:")
+                + "\n" + path + "\nIt was kept as\n" + aside + "\nand the game starts with fresh settings.";
             Display::messageBox("Settings", text.c_str());
             database->connection = openConnection(path);
             verdict = database->connection ? judgeFile(database->connection) : FileVerdict::Unreadable;
