@@ -33,6 +33,25 @@ bool isBusyCode(int code)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// Why a write failed, in the player's terms where the cause is a common one.
+std::string describeFailure(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "the settings file is in use by another program";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return "the settings file cannot be written";
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_IOERR:
+        return "the settings file could not be written";
+    default:
+        return sqlite3_errstr(code);
+    }
+}
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS registry_keys("
     " path TEXT PRIMARY KEY,"   // folded full path, parts joined by "\"
@@ -692,7 +711,7 @@ Registry::Outcome Registry::apply(const PendingWrite& write, bool* deleted)
     if (done)
         return Outcome::Done;
     if (database->lastCode != SQLITE_OK)
-        m_lastError = sqlite3_errstr(database->lastCode);
+        m_lastError = describeFailure(database->lastCode);
     return isBusyCode(database->lastCode) && database->transactionDepth == 0 ? Outcome::Busy : Outcome::Failed;
 }
 
@@ -764,7 +783,7 @@ bool Registry::transact(const std::function<void()>& work)
     // Kept writes land first; while the file stays locked a transaction
     // fails rather than wait or overtake them.
     if (!flushPending()) {
-        m_lastError = sqlite3_errstr(SQLITE_BUSY);
+        m_lastError = describeFailure(SQLITE_BUSY);
         return false;
     }
 
@@ -773,7 +792,7 @@ bool Registry::transact(const std::function<void()>& work)
         int result = begin.valid() ? begin.step() : SQLITE_ERROR;
         if (result != SQLITE_DONE) {
             database->lastCode = result;
-            m_lastError = sqlite3_errstr(result);
+            m_lastError = describeFailure(result);
             return false;
         }
     }
@@ -806,7 +825,7 @@ bool Registry::transact(const std::function<void()>& work)
     }
     bool committed = finish(!database->transactionFailed);
     if (!committed && database->lastCode != SQLITE_OK)
-        m_lastError = sqlite3_errstr(database->lastCode);
+        m_lastError = describeFailure(database->lastCode);
     return committed;
 }
 

@@ -66,8 +66,9 @@ public:
     // that another process keeps locked fails it at once instead of waiting.
     bool transact(const std::function<void()>& work);
 
-    // Why the last write or transaction failed ("database is locked",
-    // "attempt to write a readonly database", ...), or "".
+    // Why the last write or transaction failed, in the player's terms ("the
+    // settings file is in use by another program", "the disk is full", ...),
+    // or "".
     std::string lastError();
 
     // A single write (createKey, setValue, deleteValue outside a transaction)

@@ -57,7 +57,7 @@ TEST(GameStorage, ASaveTheSettingsFileRefusesIsReportedAndTheLevelGoesOn)
     testing::internal::CaptureStderr();
     rig.command("bsavegame");
     std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("Error: The game could not be saved: database is locked\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Error: The game could not be saved: the settings file is in use by another program\n"), std::string::npos) << errors;
     EXPECT_TRUE(rig.canvas().isInPlay());
     EXPECT_EQ(rig.state().level, 1);
     EXPECT_FALSE(savedGameStored(rig.user()));

@@ -382,7 +382,7 @@ TEST(Registry, WritesToALockedFileAreKeptAndLandLater)
     EXPECT_EQ(onDisk("old"), "31");
 
     EXPECT_FALSE(registry.transact([&] { put("k", "t", Registry::kBinary, "x"); }));
-    EXPECT_EQ(registry.lastError(), "database is locked");
+    EXPECT_EQ(registry.lastError(), "the settings file is in use by another program");
     EXPECT_FALSE(registry.getValue("k", "t"));
 
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
