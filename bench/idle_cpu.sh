@@ -110,7 +110,7 @@ for run in "${runs[@]}"; do
     program=$!
     sleep "$splash_seconds"
     window=$(xdotool search --pid "$program" | tail -1)
-    tag=$(basename "$(dirname "$(realpath "$run")")")
+    tag=$(realpath "$run" | tr / _)
     menu=$(measure "$window_seconds")
     shot "$tag-menu"
     click 400 197 # Play
@@ -120,6 +120,7 @@ for run in "${runs[@]}"; do
     click 713 33 # Start level
     dealing=$(measure "$deal_seconds")
     sleep 4
+    shot "$tag-greeting"
     click 399 365 # the greeting's OK
     sleep 3
     level=$(measure "$window_seconds")
