@@ -145,6 +145,18 @@ int WaveSprite::getY()
     return offsetBy(y, amplitude);
 }
 
+void WaveSprite::unloadImage()
+{
+    // The padded copy has no name of its own, but reloadImage makes it anew
+    // from the source's name: then its pixels go like those of any picture
+    // that can be read again, and a hidden wave stops shifting them.
+    if (!sourceName.isEmpty() && image) {
+        image->flush();
+        return;
+    }
+    Sprite::unloadImage();
+}
+
 void WaveSprite::reloadImage()
 {
     // A source without a name (an image pack's picture) cannot be read

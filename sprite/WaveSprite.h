@@ -25,6 +25,7 @@ public:
     int getX() override;
     int getY() override;
     // Loads the picture again by name, pads it anew and restarts the wave.
+    void unloadImage() override;
     void reloadImage() override;
 
     // A new transparent image of the source grown by the given borders,

@@ -190,7 +190,12 @@ TEST(WaveSpriteTest, ReloadStartsAgainOnAFreshPicture)
         flushDirty(*wave, frame);
     EXPECT_EQ(wave->phase, 30);
 
+    // Unloaded (its dialog hidden), the padded copy gives up its pixels and
+    // the wave rests: nothing to shift every frame while nobody sees it.
     wave->unloadImage();
+    EXPECT_FALSE(wave->image->isLoaded());
+    flushDirty(*wave, 3);
+    EXPECT_EQ(wave->phase, 30);
     wave->reloadImage();
     EXPECT_EQ(wave->phase, 0);
     ASSERT_TRUE(wave->image->isLoaded());
