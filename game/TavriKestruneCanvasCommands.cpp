@@ -447,6 +447,9 @@ bool TavriKestruneCanvas::handleButton(const String& command)
         restackStock();
         restackPiles();
         state->updateUncovered();
+        // A game saved (or left) before its last play's end check ran has
+        // that check still to come.
+        schedule(15, "CheckForEndGame", kScheduleReplace, nullptr, nullptr);
         showStreak(true);
         // The running countdown becomes a one-shot for the next frame, and
         // a new repeating one starts.

@@ -366,8 +366,7 @@ private:
             if (levelEnded())
                 break;
             if (++m_actions > kMaxActions || m_levelFrames > kLevelFrameLimit) {
-                ADD_FAILURE() << where() << ": the level is stuck (mode " << canvas().mode << ", " << state().countTableCardsLeft()
-                              << " table cards, " << state().stock.count << " in the stock)";
+                ADD_FAILURE() << where() << ": the level is stuck (" << stateOfPlay() << ")";
                 return 0;
             }
             bool acted = act();
@@ -376,20 +375,34 @@ private:
             if (!acted) {
                 stepFrames(1);
                 if (++idle > kEndFrameLimit) {
-                    ADD_FAILURE() << where() << ": no move is left and the level does not end (mode " << canvas().mode
-                                  << ", reveal " << canvas().revealShown << ", " << state().countTableCardsLeft()
-                                  << " table cards)";
+                    ADD_FAILURE() << where() << ": no move is left and the level does not end (" << stateOfPlay()
+                                  << ")";
                     return 0;
                 }
                 continue;
             }
-            idle = 0;
+            if (m_played)
+                idle = 0;
             wait();
             checkInvariants("after an action");
             if (::testing::Test::HasFatalFailure())
                 return 0;
         }
         return finishLevel(level, before);
+    }
+
+    std::string stateOfPlay()
+    {
+        TavriKestruneCanvas& c = canvas();
+        TavriKestruneState& s = state();
+        std::ostringstream out;
+        out << "mode " << c.mode << ", previous " << c.previousMode << ", " << s.countTableCardsLeft()
+            << " table cards, " << s.stock.count << " in the stock, reveal " << c.revealShown << ", fan armed "
+            << c.fanArmed << " shown " << isShown(c.fanPointer) << " required " << c.fanRequired << ", moves "
+            << s.hasMoves() << ", timers:";
+        for (int i = 0; i < c.timers.count; ++i)
+            out << " " << static_cast<ScheduledCommand*>(c.timers.elementAt(i))->name.c_str();
+        return out.str();
     }
 
     int finishLevel(int level, const Records& before)
@@ -437,9 +450,11 @@ private:
         EXPECT_EQ(c.stockNumber->getValue(), state().stock.count) << where() << ": the stock counter during the win";
     }
 
-    // One action; false when there was nothing to do.
+    // One action; false when there was nothing to do. m_played tells a
+    // move of the game (a card, the stock, a power-up) from the extras.
     bool act()
     {
+        m_played = false;
         TavriKestruneCanvas& c = canvas();
         TavriKestruneState& s = state();
         if (isShown(c.tutorialDialog)) {
@@ -462,6 +477,7 @@ private:
             return false;
         if (extraAction())
             return true;
+        m_played = true;
         std::vector<int> playable = freeCards(true);
         if (!playable.empty()) {
             int id = playable[static_cast<size_t>(m_dice.below(static_cast<int>(playable.size())))];
@@ -658,6 +674,7 @@ private:
     int m_actions { 0 };
     int m_levelFrames { 0 };
     bool m_remembered { false };
+    bool m_played { false };
     std::string m_snapshotPrint;
 };
 

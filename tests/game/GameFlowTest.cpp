@@ -20,6 +20,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using lang::ObjectRef;
 using testreal::RealGame;
@@ -342,6 +344,50 @@ TEST_F(GameFlow, LeavingDuringPlaySavesTheGameThatContinueLoads)
     ASSERT_TRUE(user->getBinary("TavriKestrune\\0", after));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(after.data), after.length),
         std::string(reinterpret_cast<char*>(saved.data), saved.length));
+}
+
+TEST_F(GameFlow, AGameLeftBeforeItsEndCheckEndsWhenLoaded)
+{
+    {
+        RealGame& g = start();
+        ASSERT_TRUE(g.startLevel(2));
+        ASSERT_TRUE(g.runDeal());
+        TavriKestruneState& s = g.state();
+        while (s.stock.count > 0)
+            g.canvas().turnOverTopStockCard();
+        // No table card fits the waste any more (faces swapped with cards
+        // that cannot be reached, so the deck stays whole), and the program
+        // is left before an end check has run.
+        CardInfo* top = at(s.waste, s.waste.count - 1);
+        auto fitsTop = [&](CardInfo* card) {
+            return card->rank == CardInfo::kJokerRank || TavriKestruneState::ranksFit(card->rank, top->rank, true);
+        };
+        std::vector<CardInfo*> hidden;
+        for (int i = 0; i < s.waste.count - 1; ++i)
+            hidden.push_back(at(s.waste, i));
+        for (int i = 0; i < s.table.count; ++i)
+            if (at(s.table, i)->inPlay && !at(s.table, i)->faceUp)
+                hidden.push_back(at(s.table, i));
+        for (int i = 0; i < s.table.count; ++i) {
+            CardInfo* card = at(s.table, i);
+            if (!card->inPlay || !card->faceUp || !fitsTop(card))
+                continue;
+            for (CardInfo* other : hidden) {
+                if (fitsTop(other))
+                    continue;
+                std::swap(card->value, other->value);
+                std::swap(card->suit, other->suit);
+                std::swap(card->rank, other->rank);
+                break;
+            }
+        }
+        ASSERT_FALSE(s.hasMoves());
+        g.quit();
+    }
+    RealGame& g = start(9);
+    ASSERT_TRUE(g.clickButton("btnloadsavedgame"));
+    ASSERT_TRUE(g.canvas().isInPlay());
+    EXPECT_GE(g.framesUntil([&] { return g.canvas().mode == TavriKestruneCanvas::kModeGameOver; }, 400), 0);
 }
 
 TEST_F(GameFlow, ALayoutWithMoreCardsThanTheDeckIsRefused)
