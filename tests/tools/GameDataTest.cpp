@@ -409,6 +409,85 @@ TEST_F(GameData, LockedVolcanoIsShadedNotFlat)
     EXPECT_GE(colours, kMinColours);
 }
 
+// The number of separate patches of a colour (pixels within `tolerance` of
+// it in every channel, touching at sides or corners) in a box of a picture.
+int colourPatches(const Pixels& image, int left, int top, int width, int height, uint32_t colour, int tolerance)
+{
+    auto isInk = [&](int x, int y) {
+        uint32_t c = image.at(left + x, top + y);
+        return c >> 24 == 255 && std::abs(channel(c, 16) - channel(colour, 16)) <= tolerance
+            && std::abs(channel(c, 8) - channel(colour, 8)) <= tolerance && std::abs(channel(c, 0) - channel(colour, 0)) <= tolerance;
+    };
+    std::vector<bool> seen(static_cast<size_t>(width * height), false);
+    int patches = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (seen[static_cast<size_t>(y * width + x)] || !isInk(x, y))
+                continue;
+            ++patches;
+            std::vector<std::pair<int, int>> pending { { x, y } };
+            seen[static_cast<size_t>(y * width + x)] = true;
+            while (!pending.empty()) {
+                auto [px, py] = pending.back();
+                pending.pop_back();
+                const int steps[8][2] = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 }, { 1, 1 }, { 1, -1 }, { -1, 1 }, { -1, -1 } };
+                for (const auto& step : steps) {
+                    int nx = px + step[0], ny = py + step[1];
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height || seen[static_cast<size_t>(ny * width + nx)] || !isInk(nx, ny))
+                        continue;
+                    seen[static_cast<size_t>(ny * width + nx)] = true;
+                    pending.push_back({ nx, ny });
+                }
+            }
+        }
+    return patches;
+}
+
+TEST_F(GameData, PipCardsShowTheirPipsAndTheirIndexInTwoCorners)
+{
+    // Ace to 10 of every suit: the rank's pips stand apart (the Ace one large
+    // pip), and each of the two corners holds the rank (the "10" in two
+    // figures) over a small pip. Counted as separate patches of the suit's
+    // ink, nothing of the index runs into a pip.
+    constexpr int kCardWidth = 64, kCardHeight = 88, kTolerance = 70;
+    const uint32_t inks[4] = { 0xFF1A1A1A, 0xFF1A1A1A, 0xFFC81E1E, 0xFFC81E1E };
+    Pixels sheet = picture("icards");
+    ASSERT_EQ(sheet.width, kCardWidth * 14);
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 1; rank <= 10; ++rank) {
+            const int figures = rank == 10 ? 2 : 1;
+            const int expected = rank + 2 * (figures + 1);
+            EXPECT_EQ(colourPatches(sheet, (rank - 1) * kCardWidth, suit * kCardHeight, kCardWidth, kCardHeight, inks[suit], kTolerance),
+                expected)
+                << "suit " << suit << " rank " << rank;
+        }
+}
+
+TEST_F(GameData, CourtCardsAreMirroredTopAndBottom)
+{
+    // A court card reads the same turned round: its lower half is its upper
+    // half turned half round, the line between them aside.
+    constexpr int kCardWidth = 64, kCardHeight = 88;
+    constexpr double kMinMatching = 0.97;
+    Pixels sheet = picture("icards");
+    ASSERT_EQ(sheet.width, kCardWidth * 14);
+    for (int suit = 0; suit < 4; ++suit)
+        for (int rank = 11; rank <= 13; ++rank) {
+            const int left = (rank - 1) * kCardWidth, top = suit * kCardHeight;
+            int matching = 0;
+            for (int y = 0; y < kCardHeight; ++y)
+                for (int x = 0; x < kCardWidth; ++x) {
+                    uint32_t here = sheet.at(left + x, top + y);
+                    uint32_t turned = sheet.at(left + kCardWidth - 1 - x, top + kCardHeight - 1 - y);
+                    bool same = true;
+                    for (int shift : { 0, 8, 16, 24 })
+                        same = same && std::abs(channel(here, shift) - channel(turned, shift)) <= 8;
+                    matching += same;
+                }
+            EXPECT_GE(static_cast<double>(matching) / (kCardWidth * kCardHeight), kMinMatching) << "suit " << suit << " rank " << rank;
+        }
+}
+
 TEST_F(GameData, StreamMusicLoopsSeamlessly)
 {
     // The stream under the game loops end to start: its last sample runs on
