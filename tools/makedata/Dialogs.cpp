@@ -39,36 +39,66 @@ Point torchPosition(int frame, bool second)
 Raster fireDancer()
 {
     Raster sheet(kDancerWidth * 7, kDancerHeight * 4);
-    const uint32_t skin = 0xFF8A5030, skirt = 0xFF6A9A30, hair = 0xFF1A0A06;
+    const uint32_t skin = 0xFF8A5030, skinLight = 0xFFB0703E, skirt = 0xFF6A9A30, hair = 0xFF1A0A06;
+    const uint32_t lei[2] = { 0xFFF04070, 0xFFFFD040 };
     for (int frame = 0; frame < kDancerFrames; ++frame) {
         double ox = (frame % 7) * kDancerWidth, oy = (frame / 7) * kDancerHeight;
         double sway = std::sin(2 * kPi * frame / kDancerFrames * 2) * 4;
         Point hip { ox + 50 + sway, oy + 104 };
         Point neck { ox + 50, oy + 46 };
-        // Legs, skirt, body, head.
-        sheet.fillPath(polylinePath({ hip, { ox + 42, oy + 156 } }, 7), skin);
-        sheet.fillPath(polylinePath({ hip, { ox + 58, oy + 156 } }, 7), skin);
-        for (int strand = 0; strand < 9; ++strand) {
-            double x = hip.x - 20 + strand * 5;
-            sheet.fillPath(polylinePath({ { x, hip.y - 6 }, { x + sway * 0.8 + (strand - 4) * 1.5, hip.y + 30 } }, 3),
+        // Long hair behind the head and shoulders.
+        sheet.fillContour(oriented({ { neck.x - 11, oy + 28 }, { neck.x + 11, oy + 28 }, { neck.x + 9, oy + 62 }, { neck.x - 9, oy + 62 } }), hair);
+        // Legs, tapering to the ankles, with leaf anklets.
+        for (int side = -1; side <= 1; side += 2) {
+            Point foot { ox + 50 + side * 8.0, oy + 156 };
+            sheet.fillContour(oriented({ { hip.x + side * 2.0, hip.y }, { hip.x + side * 11.0, hip.y }, { foot.x + side * 2.5, foot.y - 4 },
+                                  { foot.x - side * 2.5, foot.y - 4 } }),
+                skin);
+            sheet.fillContour(ellipseContour(foot.x + side * 2, foot.y - 2, 5, 2.5), skin);
+            sheet.fillPath(polylinePath({ { foot.x - 4, foot.y - 9 }, { foot.x + 4, foot.y - 9 } }, 2), palette::kPalm);
+        }
+        // The body: shoulders narrowing to the waist and out to the hips.
+        Contour body = oriented({ { neck.x - 11, neck.y + 6 }, { neck.x + 11, neck.y + 6 }, { (neck.x + hip.x) / 2 + 7, oy + 86 },
+            { hip.x + 12, hip.y }, { hip.x - 12, hip.y }, { (neck.x + hip.x) / 2 - 7, oy + 86 } });
+        sheet.fillContour(body, skin);
+        sheet.fillContour(oriented({ { neck.x - 9, neck.y + 8 }, { neck.x - 3, neck.y + 8 }, { (neck.x + hip.x) / 2 - 3, oy + 86 },
+                              { (neck.x + hip.x) / 2 - 6, oy + 86 } }),
+            withAlpha(skinLight, 150));
+        sheet.fillContour(rectContour(neck.x - 3.5, oy + 40, 7, 10), skin);
+        // The top: two coconut halves.
+        sheet.fillContour(ellipseContour(neck.x - 5, oy + 64, 5, 4), 0xFF6A3A18);
+        sheet.fillContour(ellipseContour(neck.x + 5, oy + 64, 5, 4), 0xFF6A3A18);
+        sheet.fillPath(polylinePath({ { neck.x - 10, oy + 63 }, { neck.x + 10, oy + 63 } }, 1), 0xFF3A1A08);
+        // The grass skirt below a waistband.
+        for (int strand = 0; strand < 11; ++strand) {
+            double x = hip.x - 18 + strand * 3.6;
+            sheet.fillPath(polylinePath({ { x, hip.y - 6 }, { x + sway * 0.8 + (strand - 5) * 1.6, hip.y + 32 } }, 3),
                 strand % 2 ? skirt : darken(skirt, 0.25));
         }
-        sheet.fillPath(polylinePath({ neck, hip }, 15), skin);
-        sheet.fillContour(circleContour(neck.x, oy + 34, 11), skin);
-        sheet.fillContour(ellipseContour(neck.x, oy + 29, 12, 8), hair);
+        sheet.fillContour(roundRectContour(hip.x - 15, hip.y - 9, 30, 6, 3), 0xFFC02040);
+        // The head, with its flower, and the lei round the neck.
+        sheet.fillContour(circleContour(neck.x, oy + 34, 10), skin);
+        sheet.fillContour(circleContour(neck.x - 3, oy + 31, 4), withAlpha(skinLight, 120));
+        sheet.fillContour(ellipseContour(neck.x, oy + 27, 11.5, 6.5), hair);
         drawHibiscus(sheet, neck.x + 9, oy + 27, 5, 0xFFF04060);
-        sheet.fillPath(polylinePath({ { neck.x - 8, oy + 60 }, { neck.x + 8, oy + 60 } }, 5), 0xFFF04060);
-        // Arms to the torches, and the flames.
+        for (int i = 0; i < 9; ++i) {
+            double angle = kPi * (0.05 + 0.9 * i / 8.0);
+            sheet.fillContour(circleContour(neck.x + std::cos(angle) * 10, oy + 49 + std::sin(angle) * 5, 2.3), lei[i % 2]);
+        }
+        // Arms to the torches, bent at the elbows, and the flames.
         for (int torch = 0; torch < 2; ++torch) {
             Point flame = torchPosition(frame, torch == 1);
             flame.x += ox;
             flame.y += oy;
-            Point shoulder { neck.x + (torch ? 8.0 : -8.0), neck.y + 6 };
+            Point shoulder { neck.x + (torch ? 9.0 : -9.0), neck.y + 8 };
             Point hand { (shoulder.x + flame.x) / 2, (shoulder.y + flame.y) / 2 + 4 };
-            sheet.fillPath(polylinePath({ shoulder, hand }, 5), skin);
+            Point elbow { (shoulder.x + hand.x) / 2, (shoulder.y + hand.y) / 2 + 5 };
+            sheet.fillPath(polylinePath({ shoulder, elbow, hand }, 4.5), skin);
+            sheet.fillContour(circleContour(hand.x, hand.y, 2.8), skin);
             sheet.fillPath(polylinePath({ hand, flame }, 3), 0xFF5A3010);
-            sheet.radialGlow(flame.x, flame.y, 9, withAlpha(palette::kLavaBright, 230));
+            sheet.radialGlow(flame.x, flame.y, 11, withAlpha(palette::kLavaBright, 230));
             sheet.fillContour(ellipseContour(flame.x, flame.y - 1, 4, 6), 0xFFFFE070);
+            sheet.fillContour(ellipseContour(flame.x, flame.y, 2, 3), 0xFFFFFFE0);
         }
     }
     return sheet;
