@@ -140,6 +140,7 @@ TEST_F(GameScreensTest, NumbersHaveNoWideGapsBetweenTheirDigits)
         { Screen::Level, "stockpilenumber", 32 },
         { Screen::Level, "ireshufflecount", 26 },
         { Screen::Level, "Stage", 50 },
+        { Screen::Level, "inarownumbers1", 38 },
         { Screen::Statistics, "GameStatsDialog/highestscorenumber", 860 },
         { Screen::Statistics, "GameStatsDialog/longestmatchrunnumber", 52 },
         { Screen::Map, "MenuMapDialog/iwintext0", 28 },
