@@ -51,14 +51,17 @@ def stage_of(level):
 
 # ---- the uncovered rule, as the game applies it ----
 
+# The game turns degrees into radians with this pi; a corner truncated to whole
+# pixels can land one pixel off with any other.
+GAME_PI = 3.14159265358979
 HALF_DIAGONAL = math.sqrt((CARD_W / 2) ** 2 + (CARD_H / 2) ** 2)
-DIAGONAL_ANGLE = math.degrees(math.asin((CARD_H / 2) / HALF_DIAGONAL))
+DIAGONAL_ANGLE = math.asin((CARD_H / 2) / HALF_DIAGONAL) * 180 / GAME_PI
 
 
 def corners(angle, x, y):
     """Top right, bottom right, bottom left, top left of a card at a folded angle."""
-    t1 = math.radians(angle + DIAGONAL_ANGLE)
-    t2 = math.radians(90 - DIAGONAL_ANGLE + angle)
+    t1 = (angle + DIAGONAL_ANGLE) * 2 * GAME_PI / 360
+    t2 = (90 - DIAGONAL_ANGLE + angle) * 2 * GAME_PI / 360
     c1, s1 = int(HALF_DIAGONAL * math.cos(t1)), int(HALF_DIAGONAL * math.sin(t1))
     s2, c2 = int(HALF_DIAGONAL * math.sin(t2)), int(HALF_DIAGONAL * math.cos(t2))
     top_right = (x + c1, y - s1)
@@ -267,7 +270,23 @@ def spaced(cards, count):
     return [apart[i * len(apart) // count] for i in range(count)]
 
 
-def layers(figure, count, depth, nudge=(6, -7), shrink=1.0, turn=0, centre=None, top_count=None):
+def drawn_together(cards, centre):
+    """A figure of few cards drawn smaller, so that neighbours still overlap
+    and the outline reads as one line of cards."""
+    if len(cards) < 2:
+        return cards
+    gaps = [min(math.hypot(c[0] - d[0], c[1] - d[1]) for d in cards if d is not c) for c in cards]
+    scale = max(MIN_COMPACT_SCALE, min(1.0, COMPACT_SPACING / (sum(gaps) / len(gaps))))
+    return [(centre[0] + (x - centre[0]) * scale, centre[1] + (y - centre[1]) * scale, a) for (x, y, a) in cards]
+
+
+# Neighbouring cards of a compact figure lie about this far apart.
+COMPACT_SPACING = 52
+# ... but no figure is drawn smaller than this share of its size.
+MIN_COMPACT_SCALE = 0.75
+
+
+def layers(figure, count, depth, nudge=(6, -7), shrink=1.0, turn=0, centre=None, top_count=None, compact=False):
     """depth copies of figure(count), each nudged (and shrunk or turned about
     the centre) from the one below, the lowest first; the top one of
     figure(top_count) when that is given."""
@@ -275,6 +294,8 @@ def layers(figure, count, depth, nudge=(6, -7), shrink=1.0, turn=0, centre=None,
     keep_order = getattr(figure, "keep_order", False)
     if centre is None:
         centre = (sum(c[0] for c in base) / len(base), sum(c[1] for c in base) / len(base))
+    if compact and not keep_order:
+        base = drawn_together(base, centre)
     cards = []
     for k in range(depth):
         if top_count is not None and k == depth - 1:
@@ -422,7 +443,8 @@ def crab(n):
 
 def butterfly(n):
     return draw([ring(260, 160, 150, 90, "across"), ring(540, 160, 150, 90, "across"),
-                 ring(290, 330, 100, 70, "up"), ring(510, 330, 100, 70, "up"), line(400, 80, 400, 400)], n)
+                 ring(290, 330, 100, 70, "up"), ring(510, 330, 100, 70, "up"), line(400, 80, 400, 400),
+                 line(390, 90, 330, 20, "along"), line(410, 90, 470, 20, "along")], n)
 
 
 def letter_t(n):
@@ -720,10 +742,10 @@ NORMAL_FIGURES = [
     ("Star", star, {}), ("Fish", fish, {}),
     ("Diamond", diamond, {"nudge": (7, -6)}), ("Crab", crab, {"nudge": (-6, -7)}), ("Sun", sun, {"shrink": 0.9}),
     ("Letter T", letter_t, {"nudge": (8, 6)}), ("Moon", moon, {"nudge": (-7, -6)}),
-    ("Butterfly", butterfly, {"nudge": (0, -9)}), ("Chevrons", chevrons, {"nudge": (-8, 5)}),
+    ("Hourglass", hourglass, {"shrink": 0.9}), ("Chevrons", chevrons, {"nudge": (-8, 5)}),
     ("Boat", boat, {"nudge": (7, -6)}), ("Hut", hut, {"nudge": (-6, 7)}), ("Stairs", stairs, {"nudge": (8, -4)}),
     ("Zigzag", zigzag, {"nudge": (6, 8)}), ("Spiral", spiral_figure, {"turn": 6}),
-    ("Hourglass", hourglass, {"shrink": 0.9}), ("Twin towers", towers, {"nudge": (9, -5)}),
+    ("Butterfly", butterfly, {"nudge": (6, 8)}), ("Twin towers", towers, {"nudge": (9, -5)}),
     ("Checkerboard", checkerboard, {"nudge": (9, 9)}),
     ("Flower", flower, {"turn": 8}), ("Tiki", tiki, {"shrink": 0.88}), ("Bridge", bridge, {"nudge": (-7, -7)}),
     ("Coconuts", coconuts, {"nudge": (8, 7)}), ("Lava flow", lava_flow, {"nudge": (-6, -8)}),
@@ -735,12 +757,12 @@ NORMAL_FIGURES = [
     ("Pineapple", pineapple, {"shrink": 0.88}), ("Anchor", anchor, {"nudge": (8, -7)}), ("Key", key_figure, {"nudge": (-7, 8)}),
     ("Mask", mask, {"shrink": 0.9}), ("Lighthouse", lighthouse, {"nudge": (7, 8)}), ("Hammock", hammock, {"nudge": (-8, -7)}),
     ("Fern", fern, {"nudge": (8, 8)}), ("Totem", totem, {"nudge": (9, -6)}),
-    ("Seahorse", seahorse, {"nudge": (-6, 9)}), ("Ray", ray, {"shrink": 0.86}), ("Frangipani", frangipani, {"turn": 9}),
+    ("Seahorse", seahorse, {"nudge": (-6, 9)}), ("Ray", ray, {"shrink": 0.86}), ("Crater lake", lambda n: draw([ring(400, 230, 320, 165, "up"),
+     ring(400, 230, 180, 85, "up")], n), {"nudge": (6, 7)}),
     ("Sea star", sea_star, {"turn": -8}), ("Letter K", letter_k, {"nudge": (7, 9)}),
     ("Cross", cross, {"nudge": (-9, 7)}), ("Plus", plus, {"nudge": (7, -8)}), ("Volcano", volcano, {"shrink": 0.9}),
-    ("Island chain", grid_of_islands, {"nudge": (-8, 8)}), ("Kai lagoon", kai_lagoon, {"turn": 7}),
-    ("Tavri Kestrune", letters_tk, {"nudge": (7, -7)}), ("Crater lake", lambda n: draw([ring(400, 230, 320, 165, "up"),
-     ring(400, 230, 180, 85, "up")], n), {"nudge": (6, 7)}),
+    ("Island chain", grid_of_islands, {"nudge": (-8, 8)}), ("Frangipani", frangipani, {"turn": 9}),
+    ("Tavri Kestrune", letters_tk, {"nudge": (7, -7)}), ("Kai lagoon", kai_lagoon, {"turn": 7}),
     ("Great wave", lambda n: draw([wave(60, 740, 200, 150, 1.0, 0, "along"), wave(60, 740, 300, 80, 2.0, 90, "along")], n),
      {"nudge": (8, -8)}),
     ("Fire dancers", lambda n: draw([spiral(250, 230, 20, 170, 1.2), spiral(550, 230, 20, 170, 1.2, start=270)], n),
@@ -795,14 +817,15 @@ def sixth_figure(level):
     """The name of a sixth level's figure, its cards in layers (without the
     pile cards, fitted beside the pile band) and the band the pile cards lie
     in. The top layer is drawn with fewer cards, spaced so that they start
-    free; layers and top cards are chosen to bring the free share near a
-    third."""
+    free; layers and top cards are chosen for the most free cards up to about
+    a third of the table."""
     total = deck_size(level) * deck_tier(level) - PILE_CARDS
     name, figure, options, band = SIXTH_FIGURES[stage_of(level) - 1]
     options = dict(options)
     halves = options.pop("halves", False)
     area = {"top": PILE_BAND} if band == "top" else {"bottom": PILE_ROW_Y - PILE_BAND}
     low, high = (MIN_SIXTH_FREE if total < 100 else MIN_SIXTH_FREE_MANY_DECKS), int(MAX_SIXTH_FREE_SHARE * total)
+    best = None
     for depth in range(2, MAX_DEPTH + 1):
         for top_count in range(high, low - 6, -1):
             per_layer = (total - top_count + depth - 2) // (depth - 1)
@@ -818,32 +841,41 @@ def sixth_figure(level):
                 continue
             free = sum(free_flags(cards))
             if low <= free <= high:
-                return name, cards, band
-    raise SystemExit("level %d: no depth gives a fair start" % level)
+                # The most free cards within the window: the fewer deals
+                # without a first move.
+                if best is None or free > best[0]:
+                    best = (free, cards)
+                break
+    if best is None:
+        raise SystemExit("level %d: no depth gives a fair start" % level)
+    return name, best[1], band
 
 
 def normal_level(level):
-    """The level's figure in as many layers as bring its free share nearest to
-    the stage's."""
+    """The level's figure, drawn together where it has few cards, in as many
+    layers as bring its free share nearest to the stage's."""
     stage = stage_of(level)
     index = (stage - 1) * 5 + (level - 1) % 6
     name, figure, options = NORMAL_FIGURES[index]
     count = normal_cards(level)
-    best = None
-    for depth in range(1, max_normal_depth(stage) + 1):
-        per_layer = (count + depth - 1) // depth
-        cards = fit_to_table(layers(figure, per_layer, depth, **options)[:count])
-        if len(set(cards)) != len(cards):
-            continue
-        free = sum(free_flags(cards))
-        if free < MIN_NORMAL_FREE:
-            break
-        miss = abs(free / count - target_free_share(stage))
-        if best is None or miss < best[0]:
-            best = (miss, cards)
-    if best is None:
-        raise SystemExit("level %d: no depth leaves %d cards free" % (level, MIN_NORMAL_FREE))
-    return name, best[1]
+    for compact in ((True, False) if stage > 1 else (False,)):
+        best = None
+        for depth in range(1, max_normal_depth(stage) + 1):
+            per_layer = (count + depth - 1) // depth
+            cards = fit_to_table(layers(figure, per_layer, depth, compact=compact, **options)[:count])
+            if len(set(cards)) != len(cards):
+                continue
+            free = sum(free_flags(cards))
+            if free < MIN_NORMAL_FREE:
+                break
+            # An easier start than the stage's counts double.
+            miss = free / count - target_free_share(stage)
+            miss = 2 * miss if miss > 0 else -miss
+            if best is None or miss < best[0]:
+                best = (miss, cards)
+        if best is not None:
+            return name, best[1]
+    raise SystemExit("level %d: no depth leaves %d cards free" % (level, MIN_NORMAL_FREE))
 
 
 def sixth_level(level):
