@@ -26,6 +26,8 @@ namespace {
 // write waits Registry::kBusyTimeoutMs for it, so that no write freezes the
 // thread that makes it for more than a frame or so.
 constexpr int kBusyTimeoutMs = Registry::kBusyTimeoutMs;
+// The busy wait sleeps in steps this long, counting them.
+constexpr int kBusyStepMs = 5;
 
 bool isBusyCode(int code)
 {
@@ -182,6 +184,10 @@ struct Registry::Database {
     bool transactionFailed { false };
     // The result code of the last failed step.
     int lastCode { SQLITE_OK };
+    // How long a step may wait for another process's lock now, and how many
+    // steps of kBusyStepMs all the waits took.
+    int busyLimitMs { kBusyTimeoutMs };
+    size_t busyWaits { 0 };
 
     ~Database()
     {
@@ -270,10 +276,8 @@ Registry::~Registry()
 // Lands what was kept (waiting longer for the lock now), then closes.
 void Registry::closeDatabase()
 {
-    if (m_database && !m_pending.empty()) {
-        sqlite3_busy_timeout(m_database->connection, kCloseBusyTimeoutMs);
-        flushPending();
-    }
+    if (m_database && !m_pending.empty())
+        flushPending(kCloseBusyTimeoutMs);
     m_pending.clear();
     m_database.reset();
 }
@@ -411,12 +415,24 @@ bool moveAside(const std::string& path, const std::string& aside)
     return true;
 }
 
-sqlite3* openConnection(const std::string& path)
+// SQLite's busy handler: waits in steps for another process's lock, up to the
+// database's present limit.
+int waitWhileBusy(void* data, int calls)
+{
+    auto* database = static_cast<Registry::Database*>(data);
+    if ((calls + 1) * kBusyStepMs > database->busyLimitMs)
+        return 0;
+    usleep(kBusyStepMs * 1000);
+    ++database->busyWaits;
+    return 1;
+}
+
+sqlite3* openConnection(const std::string& path, Registry::Database* database)
 {
     sqlite3* connection = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &connection, flags, nullptr) != SQLITE_OK
-        || sqlite3_busy_timeout(connection, kBusyTimeoutMs) != SQLITE_OK) {
+        || sqlite3_busy_handler(connection, waitWhileBusy, database) != SQLITE_OK) {
         sqlite3_close_v2(connection);
         return nullptr;
     }
@@ -458,7 +474,7 @@ Registry::Database* Registry::database()
         makeFolders(path.substr(0, slash));
 
     auto database = std::make_unique<Database>();
-    database->connection = openConnection(path);
+    database->connection = openConnection(path, database.get());
     FileVerdict verdict = database->connection ? judgeFile(database->connection) : FileVerdict::Unreadable;
     if (verdict == FileVerdict::Foreign || verdict == FileVerdict::Damaged) {
         // Someone else's database, or a damaged one: keep its bytes under a
@@ -472,7 +488,7 @@ Registry::Database* Registry::database()
                                                                              : "The settings file was damaged:")
                 + "\n" + path + "\nIt was kept as\n" + aside + "\nand the game starts with fresh settings.";
             Display::messageBox("Settings", text.c_str());
-            database->connection = openConnection(path);
+            database->connection = openConnection(path, database.get());
             verdict = database->connection ? judgeFile(database->connection) : FileVerdict::Unreadable;
         }
     }
@@ -727,19 +743,33 @@ bool Registry::keep(PendingWrite write)
     return true;
 }
 
-bool Registry::flushPending()
+bool Registry::flushPending(int waitMs)
 {
     if (m_pending.empty() || m_flushing)
         return true;
+    Database* database = this->database();
+    if (!database)
+        return false;
     m_flushing = true;
+    // Kept writes are tried without waiting: the lock that kept the first one
+    // has cost its wait already, so later writes do not add theirs.
+    int limit = database->busyLimitMs;
+    database->busyLimitMs = waitMs;
     size_t landed = 0;
     // A kept write that fails for another reason is dropped, as it would have
     // been when it was made.
     while (landed < m_pending.size() && apply(m_pending[landed]) != Outcome::Busy)
         ++landed;
+    database->busyLimitMs = limit;
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(landed));
     m_flushing = false;
     return m_pending.empty();
+}
+
+size_t Registry::busyWaits()
+{
+    std::lock_guard guard(m_mutex);
+    return m_database ? m_database->busyWaits : 0;
 }
 
 const Registry::PendingWrite* Registry::pendingValue(const std::string& key, const std::string& name) const

@@ -74,12 +74,16 @@ public:
     // A single write (createKey, setValue, deleteValue outside a transaction)
     // that finds the file locked by another process waits at most this long,
     // then is kept and answered as done: reads see it at once, and it lands
-    // before the next write, or when the hive closes.
+    // before the next write, or when the hive closes. While writes are kept,
+    // later ones are kept without waiting again.
     static constexpr int kBusyTimeoutMs = 50;
     // Closing waits this long for the lock to land what was kept.
     static constexpr int kCloseBusyTimeoutMs = 1000;
     // Writes kept for later, for tests.
     size_t pendingWrites();
+    // For tests: how many 5 ms steps the writes have waited for a lock, all
+    // together, since the file was opened.
+    size_t busyWaits();
 
     Registry();
     ~Registry();
@@ -104,8 +108,9 @@ private:
     // Called with m_mutex held.
     Database* database();
     Outcome apply(const PendingWrite& write, bool* deleted = nullptr);
-    // Lands the kept writes in order; true when none is left.
-    bool flushPending();
+    // Lands the kept writes in order, waiting at most waitMs for a lock; true
+    // when none is left.
+    bool flushPending(int waitMs = 0);
     bool keep(PendingWrite write);
     const PendingWrite* pendingValue(const std::string& key, const std::string& name) const;
     bool pendingKey(const std::string& path) const;

@@ -367,6 +367,7 @@ TEST(Registry, WritesToALockedFileAreKeptAndLandLater)
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
+    size_t waitsBefore = registry.busyWaits();
     EXPECT_TRUE(put("k", "v", Registry::kBinary, "new"));
     EXPECT_TRUE(registry.createKey("k\\sub"));
     EXPECT_TRUE(registry.keyExists("K\\SUB"));
@@ -384,10 +385,18 @@ TEST(Registry, WritesToALockedFileAreKeptAndLandLater)
     EXPECT_FALSE(registry.transact([&] { put("k", "t", Registry::kBinary, "x"); }));
     EXPECT_EQ(registry.lastError(), "the settings file is in use by another program");
     EXPECT_FALSE(registry.getValue("k", "t"));
+    // Only the first write waited for the lock; the many after it (a level's
+    // records and statistics) were kept at once.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(put("k", "burst", Registry::kBinary, std::to_string(i)));
+    EXPECT_GT(registry.busyWaits(), waitsBefore);
+    EXPECT_LE(registry.busyWaits() - waitsBefore, static_cast<size_t>(Registry::kBusyTimeoutMs / 5));
+    EXPECT_EQ(registry.getValue("k", "burst")->data, bytes("19"));
 
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_TRUE(put("k", "after", Registry::kBinary, "z"));
     EXPECT_EQ(registry.pendingWrites(), 0u);
+    EXPECT_EQ(onDisk("burst"), "3139");
     EXPECT_EQ(onDisk("v"), "6E6577");
     EXPECT_EQ(onDisk("w"), "64656570");
     EXPECT_EQ(onDisk("old"), "");
