@@ -187,6 +187,8 @@ void RenderThread::run()
 GameCanvas::GameCanvas()
     : m_clock(&host::Clock::system())
 {
+    // The render thread reads the client size under the drawing lock.
+    setSizeLock(&dirtyRegion);
 }
 
 GameCanvas::~GameCanvas()

@@ -274,6 +274,23 @@ bool Component::create(Component* parentComponent, Rectangle* rect)
     return hwnd != 0;
 }
 
+void Component::setSizeLock(Object* lock)
+{
+    m_sizeLock = lock;
+}
+
+void Component::setClientSize(int width, int height)
+{
+    if (!m_sizeLock) {
+        clientSize.width = width;
+        clientSize.height = height;
+        return;
+    }
+    Synchronized guard(m_sizeLock, true);
+    clientSize.width = width;
+    clientSize.height = height;
+}
+
 void Component::keepPixels()
 {
     if (hwnd)
@@ -326,8 +343,7 @@ intptr_t Component::handleMessage(unsigned msg, intptr_t wParam, intptr_t lParam
     case Message::kCreate: {
         const auto* params = reinterpret_cast<const host::CreateParams*>(lParam);
         boundsRect = Rectangle(params->x, params->y, params->width, params->height);
-        clientSize.width = params->width;
-        clientSize.height = params->height;
+        setClientSize(params->width, params->height);
         break;
     }
     case Message::kDestroy: {
@@ -343,8 +359,9 @@ intptr_t Component::handleMessage(unsigned msg, intptr_t wParam, intptr_t lParam
         return 0;
     case Message::kSize:
         if (wParam != host::kSizeMinimized) {
-            clientSize.width = boundsRect.width = host::pointX(lParam);
-            clientSize.height = boundsRect.height = host::pointY(lParam);
+            boundsRect.width = host::pointX(lParam);
+            boundsRect.height = host::pointY(lParam);
+            setClientSize(boundsRect.width, boundsRect.height);
             validate();
         }
         return 0;

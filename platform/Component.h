@@ -112,6 +112,10 @@ public:
 protected:
     // Keeps the top-level window's pixels alive for contexts that outlive it.
     void keepPixels();
+    // The lock other threads hold while they read clientSize (a canvas's
+    // drawing lock); the window thread's size changes are written under it.
+    // Null, the default: only the window thread reads the size.
+    void setSizeLock(Object* lock);
 
 private:
     static constexpr int kLeftButton = 1;
@@ -131,7 +135,10 @@ private:
     // Presents the area (client coordinates) less the shown children's.
     void presentOutsideChildren(const Rectangle& area);
 
+    void setClientSize(int width, int height);
+
     std::shared_ptr<uint32_t[]> m_pixels;
+    Object* m_sizeLock { nullptr };
 };
 
 } // namespace lang

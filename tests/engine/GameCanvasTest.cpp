@@ -15,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using lang::Event;
@@ -380,6 +382,31 @@ TEST(GameCanvas, StartRunsBothThreadsThatPaintTheWindow)
     EXPECT_EQ(window.presentedPixel(15, 15), kOpaque | 0xFF0000);
     EXPECT_EQ(canvas->windowGraphics, nullptr);
     EXPECT_EQ(canvas->backGraphics, nullptr);
+}
+
+// The window thread changes the canvas's size while the render thread reads
+// it to mark the whole canvas dirty: both sides go through the drawing lock
+// (ThreadSanitizer reports the race otherwise).
+TEST(GameCanvas, SizeChangesAndTheRenderThreadsReadsShareTheDrawingLock)
+{
+    ObjectRef<ProbeCanvas> canvas(new ProbeCanvas());
+    CanvasWindow window(canvas.get(), 200, 100);
+    CanvasWindow::pump();
+    std::atomic<bool> resizing { true };
+    std::thread renderer([&] {
+        while (resizing.load())
+            canvas->invalidate(nullptr);
+    });
+    for (int i = 0; i < 50; ++i) {
+        canvas->setSize(i % 2 ? 150 : 200, 100);
+        CanvasWindow::pump();
+    }
+    resizing = false;
+    renderer.join();
+    canvas->invalidate(nullptr);
+    lang::Synchronized guard(&canvas->dirtyRegion, true);
+    EXPECT_EQ(canvas->dirtyRect.width, 150);
+    EXPECT_EQ(canvas->dirtyRect.height, 100);
 }
 
 TEST(GameCanvas, QuitGoesToTheParentFrame)
