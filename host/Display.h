@@ -172,6 +172,8 @@ public:
     // Whether windows are shown to a person (a video driver other than the
     // headless ones).
     static bool hasScreen();
+    // Whether a window manager runs on the X screen (false off X11).
+    static bool hasWindowManager();
 
     // The clock that stamps messages; null for the system clock.
     static void setClock(Clock* clock);
@@ -261,6 +263,8 @@ public:
     // shown by the window thread (posted, never waited for, from another
     // thread). Texts in Windows-1252.
     static void messageBox(const char* title, const char* text);
+    // Whether a message box of the program's is up.
+    static bool isMessageBoxShown();
 
     // The event loop: runs until postQuit's request arrives.
     static void run();

@@ -224,6 +224,7 @@ void handleWindowEvent(const SDL_WindowEvent& event)
         Display::sendMessage(id, Message::kClose, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        s.boxTookFocus.store(false);
         Display::sendMessage(id, Message::kActivate, 1, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST: {
@@ -231,7 +232,11 @@ void handleWindowEvent(const SDL_WindowEvent& event)
         if (captured && Display::topLevelOf(captured) == id)
             Display::releaseCapture();
         s.buttons = 0;
-        Display::sendMessage(id, Message::kActivate, 0, static_cast<intptr_t>(windowGainingFocus(event.windowID)));
+        // A message box of ours is a window of this program, whatever
+        // process SDL shows it from: losing the focus to it is no
+        // deactivation. The loss may be handled after the box is down.
+        WindowId gaining = s.boxTookFocus.load() ? id : windowGainingFocus(event.windowID);
+        Display::sendMessage(id, Message::kActivate, 0, static_cast<intptr_t>(gaining));
         break;
     }
     case SDL_WINDOWEVENT_EXPOSED: {

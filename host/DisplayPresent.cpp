@@ -143,6 +143,18 @@ SDL_HitTestResult hitTestGrip(SDL_Window* sdlWindow, const SDL_Point* point, voi
 
 namespace display {
 
+void fillDesktopWithoutWindowManager(SDL_Window* sdlWindow)
+{
+    // SDL asks the window manager for full screen and takes the desktop's
+    // size as granted; with no window manager nobody moves or sizes the
+    // window, so it is done here.
+    if (windowManagerRuns(sdlWindow))
+        return;
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(sdlWindow)), &desktop) == 0)
+        coverDesktop(sdlWindow, desktop.x, desktop.y, desktop.w, desktop.h);
+}
+
 void forgetSurface(Window* window)
 {
     window->surface = nullptr;
@@ -224,8 +236,10 @@ bool makeTopLevel(Window* window, const CreateParams& params)
     window->fullScreen = params.fullScreen;
     window->bounds.width = params.width;
     window->bounds.height = params.height;
-    if (params.fullScreen)
+    if (params.fullScreen) {
+        fillDesktopWithoutWindowManager(window->sdlWindow);
         return startScaling(window);
+    }
     fetchSurface(window);
     return true;
 }
@@ -257,6 +271,8 @@ bool Display::setFullScreen(WindowId window, bool on)
     if (SDL_SetWindowFullscreen(sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return false;
     SDL_SetWindowAlwaysOnTop(sdlWindow, on ? SDL_TRUE : SDL_FALSE);
+    if (on)
+        fillDesktopWithoutWindowManager(sdlWindow);
     if (!on) {
         SDL_RestoreWindow(sdlWindow);
         SDL_SetWindowSize(sdlWindow, width, height);

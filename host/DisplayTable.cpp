@@ -377,6 +377,11 @@ bool Display::hasScreen()
     return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "evdev") != 0;
 }
 
+bool Display::hasWindowManager()
+{
+    return state().started.load() && screenHasWindowManager();
+}
+
 void Display::setClock(Clock* clock)
 {
     state().clock.store(clock);
@@ -609,6 +614,8 @@ bool Display::showWindow(WindowId window, bool show)
                 SDL_ShowWindow(sdlWindow);
             else
                 SDL_HideWindow(sdlWindow);
+            if (show && isFullScreen(window))
+                fillDesktopWithoutWindowManager(sdlWindow);
         }
         postPaint();
     });

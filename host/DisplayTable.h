@@ -87,6 +87,10 @@ struct State {
     // Window thread only.
     int buttons { 0 };
     bool quitSeen { false };
+    // Message boxes of ours up now; and whether one took the focus since the
+    // windows last had it, so that losing it to the box is no deactivation.
+    std::atomic<int> boxesShown { 0 };
+    std::atomic<bool> boxTookFocus { false };
     SDL_Cursor* cursors[4] {};
 };
 
@@ -137,6 +141,20 @@ void fetchSurface(Window* window);
 // dropped.
 bool startScaling(Window* window);
 void stopScaling(Window* window);
+
+// The X11 side SDL does not cover (DisplayX11.cpp); other drivers answer
+// as if a window manager did the work. Window thread.
+bool windowManagerRuns(SDL_Window* window);
+bool screenHasWindowManager();
+// Without a window manager: the window moved and sized over the desktop.
+void coverDesktop(SDL_Window* window, int x, int y, int width, int height);
+// The full-screen state the window manager gave the window: 1 on, 0 off,
+// -1 unknown.
+int windowManagerFullScreen(SDL_Window* window);
+
+// A full-screen window over the whole desktop, also where no window manager
+// puts it there (DisplayPresent.cpp).
+void fillDesktopWithoutWindowManager(SDL_Window* window);
 
 // Event translation (DisplayEvents.cpp).
 void handleEvent(::SDL_Event& event);

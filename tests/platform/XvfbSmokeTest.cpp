@@ -6,6 +6,7 @@
 #include "platform/Event.h"
 #include "platform/Graphics.h"
 #include "support/WindowFixtures.h"
+#include "support/XvfbFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -24,91 +25,9 @@ using testwindows::RecordingComponent;
 using testwindows::RecordingFrame;
 using testwindows::Seen;
 
-namespace {
-
-// A screenshot in the X window dump format: a header of big-endian 32-bit
-// fields, the window name, the colour table, then the pixels.
-struct Screenshot {
-    int width { 0 };
-    int height { 0 };
-    int bytesPerLine { 0 };
-    int bitsPerPixel { 0 };
-    bool lsbFirst { true };
-    uint32_t redMask { 0 };
-    uint32_t greenMask { 0 };
-    uint32_t blueMask { 0 };
-    std::vector<unsigned char> pixels;
-
-    // 0xRRGGBB at (x, y); 0 outside.
-    uint32_t rgb(int x, int y) const
-    {
-        int pixelBytes = bitsPerPixel / 8;
-        if (x < 0 || y < 0 || x >= width || y >= height || (pixelBytes != 3 && pixelBytes != 4))
-            return 0;
-        size_t offset = static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * pixelBytes;
-        if (offset + pixelBytes > pixels.size())
-            return 0;
-        const unsigned char* p = pixels.data() + offset;
-        uint32_t word = 0;
-        for (int i = 0; i < pixelBytes; ++i)
-            word |= static_cast<uint32_t>(p[lsbFirst ? i : pixelBytes - 1 - i]) << (8 * i);
-        auto channel = [word](uint32_t mask) {
-            if (!mask)
-                return 0u;
-            uint32_t value = word & mask;
-            while (!(mask & 1)) {
-                mask >>= 1;
-                value >>= 1;
-            }
-            return value & 0xFF;
-        };
-        return channel(redMask) << 16 | channel(greenMask) << 8 | channel(blueMask);
-    }
-};
-
-bool readScreenshot(const std::string& path, Screenshot& shot)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    constexpr size_t kFields = 25;
-    if (bytes.size() < kFields * 4)
-        return false;
-    auto field = [&](size_t index) {
-        const unsigned char* p = bytes.data() + index * 4;
-        return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-    };
-    uint32_t headerSize = field(0);
-    shot.width = static_cast<int>(field(4));
-    shot.height = static_cast<int>(field(5));
-    shot.lsbFirst = field(7) == 0;
-    shot.bitsPerPixel = static_cast<int>(field(11));
-    shot.bytesPerLine = static_cast<int>(field(12));
-    shot.redMask = field(14);
-    shot.greenMask = field(15);
-    shot.blueMask = field(16);
-    uint32_t colours = field(19);
-    constexpr size_t kColourSize = 12;
-    size_t start = headerSize + colours * kColourSize;
-    if (start > bytes.size())
-        return false;
-    shot.pixels.assign(bytes.begin() + static_cast<long>(start), bytes.end());
-    return true;
-}
-
-// Pumps the window thread until the condition holds or the time is up.
-template<typename Condition>
-bool pumpUntil(Condition condition, int milliseconds)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        Display::pump(20);
-        if (condition())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+using testxvfb::pumpUntil;
+using testxvfb::readScreenshot;
+using testxvfb::Screenshot;
 
 TEST(XvfbSmoke, ARealFrameShowsItsPictureAndReceivesAClick)
 {
