@@ -66,6 +66,7 @@ constexpr int kCommandMaximize = 1;
 constexpr int kModifierShift = 1;
 constexpr int kModifierControl = 2;
 constexpr int kModifierAlt = 4;
+constexpr int kModifierCapsLock = 8;
 
 // The virtual-key codes the layers above use by name.
 namespace VirtualKey {
@@ -86,6 +87,7 @@ constexpr int kF2 = 113;
 constexpr int kF3 = 114;
 constexpr int kF4 = 115;
 constexpr int kF5 = 116;
+constexpr int kF10 = 121;
 } // namespace VirtualKey
 
 inline intptr_t packPoint(int x, int y)
@@ -278,7 +280,8 @@ public:
     // taken out (0 when none); the control character Ctrl with the key gives
     // (0 when none).
     static int virtualKeyForName(const char* keyName);
-    static int keyCharacter(int virtualKey, bool shift);
+    // With Caps Lock on, letters come out in the other case.
+    static int keyCharacter(int virtualKey, bool shift, bool capsLock = false);
     static int controlCharacter(int virtualKey, bool ctrl);
 
     // Input for tests: real SDL events, translated like the system's. Points

@@ -33,6 +33,8 @@ int modifiersOf(uint16_t mod)
         modifiers |= kModifierControl;
     if (mod & KMOD_ALT)
         modifiers |= kModifierAlt;
+    if (mod & KMOD_CAPS)
+        modifiers |= kModifierCapsLock;
     return modifiers;
 }
 // The deepest shown window under the point (top-level coordinates), the
@@ -157,7 +159,9 @@ void handleKey(const SDL_KeyboardEvent& key)
         return;
     const char* name = SDL_GetKeyName(key.keysym.sym);
     int virtualKey = Display::virtualKeyForName(name);
-    if (!virtualKey)
+    // F10 is the desktop's system key (it opens the window menu there), and
+    // a system key reaches no window's key handlers.
+    if (!virtualKey || virtualKey == VirtualKey::kF10)
         return;
     WindowId target = keyTarget(top);
     uint32_t keyData = kKeyRepeatCount | ((static_cast<uint32_t>(key.keysym.scancode) & 0xFF) << kKeyScanShift);
@@ -561,10 +565,10 @@ int Display::virtualKeyForName(const char* keyName)
     return 0;
 }
 
-int Display::keyCharacter(int virtualKey, bool shift)
+int Display::keyCharacter(int virtualKey, bool shift, bool capsLock)
 {
     if (virtualKey >= 'A' && virtualKey <= 'Z')
-        return shift ? virtualKey : virtualKey - 'A' + 'a';
+        return shift != capsLock ? virtualKey : virtualKey - 'A' + 'a';
     if (virtualKey >= '0' && virtualKey <= '9')
         return shift ? kShiftedDigits[virtualKey - '0'] : virtualKey;
     if (virtualKey >= 96 && virtualKey <= 105)
@@ -638,6 +642,8 @@ uint16_t sdlModifiers(int modifiers)
         mod |= KMOD_LCTRL;
     if (modifiers & kModifierAlt)
         mod |= KMOD_LALT;
+    if (modifiers & kModifierCapsLock)
+        mod |= KMOD_CAPS;
     return mod;
 }
 

@@ -569,8 +569,9 @@ void Component::keyPress(int virtualKey, intptr_t keyData)
     if (isSpecialPressKey(virtualKey)) {
         key = Event::kSpecialKeyBase + virtualKey;
     } else if (ctrl) {
-        // The character the key gives with Ctrl taken out.
-        if (int character = Display::keyCharacter(virtualKey, shift))
+        // The character the key gives with Ctrl taken out, Caps Lock kept.
+        bool capsLock = (Display::keyModifiers() & host::kModifierCapsLock) != 0;
+        if (int character = Display::keyCharacter(virtualKey, shift, capsLock))
             key = character;
     } else if (Display::keyCharacter(virtualKey, shift)) {
         // The character message that follows makes the event.

@@ -221,6 +221,15 @@ TEST_F(ComponentTest, KeysBecomeKeyEventsByTheKeyRules)
         { "F3", 0, nullptr, { { "keyDown", 1114, 0 }, { "keyUp", 1114, 0 } } },
         { "F5", 0, nullptr, { { "keyDown", 1116, 0 }, { "keyUp", 1116, 0 } } },
         { "Home", 0, nullptr, { { "keyDown", 36, 0 }, { "keyUp", 36, 0 } } },
+        // Ctrl+letter translates with Caps Lock as the keyboard has it.
+        { "A", host::kModifierControl | host::kModifierCapsLock, nullptr,
+            { { "keyDown", 65, Event::CTRL_MASK }, { "keyDown", 1, Event::CTRL_MASK }, { "keyUp", 65, 0 } } },
+        { "A", host::kModifierControl | host::kModifierShift | host::kModifierCapsLock, nullptr,
+            { { "keyDown", 97, Event::CTRL_MASK | Event::SHIFT_MASK }, { "keyDown", 1, Event::CTRL_MASK | Event::SHIFT_MASK },
+                { "keyUp", 65, 0 } } },
+        // F10 is the desktop's system key: no window sees it.
+        { "F10", 0, nullptr, {} },
+        { "F10", host::kModifierShift, nullptr, {} },
     };
     for (const Case& c : cases) {
         log.clear();
