@@ -63,6 +63,8 @@ bool MyFrame::create(Component* parent, Rectangle* bounds)
 
     String title = String::loadText(String("IDS_GAMETITLE"));
     host::Display::setTitle(getTopLevelWindow(), title.c_str());
+    ObjectRef<Image> icon(new Image(String("+icon")));
+    setIcon(icon.get());
 
     ObjectRef<TavriKestruneCanvas> gameCanvas(new TavriKestruneCanvas);
     Rectangle canvasBounds(0, 0, clientWidth, clientHeight);

@@ -218,6 +218,11 @@ public:
     static std::vector<Box> visibleChildBounds(WindowId window);
     // Window titles are Windows-1252 text.
     static void setTitle(WindowId window, const char* title);
+    // The icon of a top-level window (and its task-bar entry): width x height
+    // 0xAARRGGBB words, copied. Window thread; posted otherwise.
+    static void setIcon(WindowId window, const uint32_t* pixels, int width, int height);
+    // The icon last set on the window, as SDL was given it; false without.
+    static bool windowIcon(WindowId window, std::vector<uint32_t>* pixels, int* width, int* height);
     // Window thread only: desktop full screen with the buffer scaled to fit,
     // or back to a window of the buffer's size centred in the work area.
     // False when the switch fails.

@@ -711,6 +711,46 @@ std::vector<Box> Display::visibleChildBounds(WindowId window)
     return boxes;
 }
 
+void Display::setIcon(WindowId window, const uint32_t* pixels, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return;
+    std::vector<uint32_t> copy(pixels, pixels + static_cast<size_t>(width) * height);
+    onWindowThread([window, copy = std::move(copy), width, height]() mutable {
+        SDL_Window* sdlWindow = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(state().lock);
+            Window* top = find(window);
+            if (!top || !top->sdlWindow)
+                return;
+            sdlWindow = top->sdlWindow;
+        }
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface)
+            return;
+        SDL_SetWindowIcon(sdlWindow, surface);
+        SDL_FreeSurface(surface);
+        std::lock_guard<std::mutex> guard(state().lock);
+        if (Window* top = find(window)) {
+            top->icon = std::move(copy);
+            top->iconWidth = width;
+            top->iconHeight = height;
+        }
+    });
+}
+
+bool Display::windowIcon(WindowId window, std::vector<uint32_t>* pixels, int* width, int* height)
+{
+    std::lock_guard<std::mutex> guard(state().lock);
+    Window* top = find(window);
+    if (!top || top->icon.empty())
+        return false;
+    *pixels = top->icon;
+    *width = top->iconWidth;
+    *height = top->iconHeight;
+    return true;
+}
+
 void Display::setTitle(WindowId window, const char* title)
 {
     std::string utf8 = CodePage::toUtf8(title ? title : "");

@@ -64,6 +64,10 @@ struct Window {
     bool presentPosted { false };
     bool fullScreen { false };
     bool minimized { false };
+    // The icon SDL was given, kept to be read back.
+    std::vector<uint32_t> icon;
+    int iconWidth { 0 };
+    int iconHeight { 0 };
     int resizeGrip { 0 };
     int pointerX { 0 };
     int pointerY { 0 };

@@ -4,6 +4,7 @@
 
 #include "host/Screen.h"
 #include "platform/Graphics.h"
+#include "platform/Image.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,6 +104,12 @@ void Frame::setLocation(int x, int y)
 {
     if (hwnd)
         Display::setWindowPosition(hwnd, x, y);
+}
+
+void Frame::setIcon(Image* image)
+{
+    if (hwnd && image && image->getPixels())
+        Display::setIcon(hwnd, image->getPixels(), image->getWidth(), image->getHeight());
 }
 
 void Frame::close()

@@ -11,6 +11,8 @@
 
 namespace lang {
 
+class Image;
+
 class Frame : public Component {
 public:
     // Asks the window thread to switch: wParam on, lParam force. Other
@@ -48,6 +50,9 @@ public:
 
     // Asks the window thread to destroy the frame's window.
     void close();
+    // The window's icon (and its task-bar entry); an image without pixels
+    // leaves the window without one.
+    void setIcon(Image* image);
     // When active and the last window that asked for the focus lies in this
     // frame, asks the window thread to give it the focus again.
     void restoreFocus(bool active);

@@ -5,6 +5,9 @@
 #include "lang/Synchronized.h"
 #include "platform/Event.h"
 #include "platform/Frame.h"
+#include "platform/Image.h"
+#include "support/ArchiveFixture.h"
+#include "support/ImageFixtures.h"
 #include "support/WindowFixtures.h"
 
 #include <gtest/gtest.h>
@@ -189,4 +192,43 @@ TEST_F(FrameTest, RestoringFocusPostsItToTheChildThatHadIt)
     EXPECT_EQ(Display::getFocus(), frame->hwnd) << "posted, not done at once";
     pump();
     EXPECT_EQ(Display::getFocus(), child->hwnd);
+}
+
+// The window icon comes from the archive item "icon", a 32 x 32 picture; a
+// data set without it leaves the window without an icon, and no error.
+TEST_F(FrameTest, TheIconPictureOfTheArchiveIsSetOnTheWindow)
+{
+    constexpr int kSide = 32;
+    fixtures::PngFixture picture;
+    picture.width = picture.height = kSide;
+    picture.kind = fixtures::PngKind::Rgba;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            picture.samples.insert(picture.samples.end(),
+                { static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8), 0x40, static_cast<uint8_t>(x < 16 ? 0xFF : 0x80) });
+    fixtures::Bytes png = fixtures::encodePng(picture);
+    tools::ArchiveWriter writer;
+    writer.addItem("icon", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    testsupport::ArchiveFixture archive(writer);
+
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(Display::windowIcon(frame->hwnd, &pixels, &width, &height)) << "no icon before one is set";
+    ObjectRef<Image> missing(new Image(String("+noicon")));
+    frame->setIcon(missing.get());
+    pump();
+    EXPECT_FALSE(Display::windowIcon(frame->hwnd, &pixels, &width, &height));
+
+    ObjectRef<Image> icon(new Image(String("+icon")));
+    ASSERT_NE(icon->getPixels(), nullptr);
+    frame->setIcon(icon.get());
+    pump();
+    ASSERT_TRUE(Display::windowIcon(frame->hwnd, &pixels, &width, &height));
+    EXPECT_EQ(width, kSide);
+    EXPECT_EQ(height, kSide);
+    ASSERT_EQ(pixels.size(), size_t { kSide * kSide });
+    EXPECT_EQ(pixels[0], 0xFF000040u);
+    EXPECT_EQ(pixels[5 * kSide + 3], 0xFF182840u);
+    EXPECT_EQ(pixels[kSide * kSide - 1] >> 24, 0x80u) << "the icon keeps its transparency";
 }
