@@ -137,8 +137,8 @@ protected:
     RecordingComponent* child { nullptr };
 };
 
-// SDL shows a box from a forked copy of the program: whether one is up.
-bool boxProcessUp()
+// SDL shows a box from a forked copy of the program: its process id, or 0.
+pid_t boxProcess()
 {
     auto target = [](const std::string& path) {
         char buffer[4096];
@@ -146,7 +146,7 @@ bool boxProcessUp()
         return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
     };
     const std::string program = target("/proc/self/exe");
-    bool found = false;
+    pid_t found = 0;
     DIR* processes = opendir("/proc");
     while (dirent* entry = processes ? readdir(processes) : nullptr) {
         std::string pid = entry->d_name;
@@ -159,7 +159,7 @@ bool boxProcessUp()
         if (close == std::string::npos || close + 4 > line.size())
             continue;
         if (std::atol(line.c_str() + close + 4) == getpid() && target("/proc/" + pid + "/exe") == program)
-            found = true;
+            found = static_cast<pid_t>(std::atol(pid.c_str()));
     }
     if (processes)
         closedir(processes);
@@ -224,23 +224,24 @@ TEST_F(XvfbScreen, AMessageBoxIsNoDeactivationAndAQuitRequestTakesItDown)
     std::thread requester([&] {
         auto waitFor = [&](bool wanted) {
             for (int i = 0; i < kSettleMs / 100; ++i) {
-                if (boxProcessUp() == wanted)
+                if ((boxProcess() != 0) == wanted)
                     return true;
                 usleep(100 * 1000);
             }
             return false;
         };
         boxSeen = waitFor(true);
-        if (!boxSeen)
+        if (!boxSeen) {
+            if (pid_t box = boxProcess())
+                kill(box, SIGKILL);
             return;
+        }
         kill(getpid(), SIGTERM);
         boxGone = waitFor(false);
-        // Frees the test when the box ignored the request: its OK, in the
-        // middle of its bottom row, is where the pointer is sent.
-        if (!boxGone) {
-            std::system("xdotool key --clearmodifiers Return");
-            boxGone = false;
-        }
+        // Frees the test when the box ignored the request.
+        if (!boxGone)
+            if (pid_t box = boxProcess())
+                kill(box, SIGKILL);
     });
     Display::messageBox(kTitle, "A quit request ends the program while I am up.");
     requester.join();

@@ -62,7 +62,7 @@ run() {
     DISPLAY="$display" SDL_VIDEODRIVER=x11 \
         ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1" \
         TK_XVFB_WM="$wm" TK_XVFB_SHOTS="$shots" \
-        "$program" --gtest_filter='XvfbScreen.*' >"$work/test-$wm.log" 2>&1 || status=$?
+        timeout 120 "$program" --gtest_filter='XvfbScreen.*' >"$work/test-$wm.log" 2>&1 || status=$?
     cat "$work/test-$wm.log"
     if [ "$status" -ne 0 ]; then
         exit "$status"
