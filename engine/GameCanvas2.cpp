@@ -416,6 +416,21 @@ bool GameCanvas2::loadData()
     if (!loader->load(scriptName))
         return false;
 
+    installTables(loader.get());
+    onDataLoaded(loader.get());
+    String missing = missingData(loader.get());
+    if (!missing.isEmpty()) {
+        reportMissingData(missing);
+        return false;
+    }
+    return true;
+}
+
+void GameCanvas2::installTables(DataLoader* loader)
+{
+    // Under the canvas monitor: the window thread's stop walks the sound
+    // table under it, and may come while this thread is still loading.
+    Synchronized canvasGuard(this, true);
     // The canvas takes a reference to every string and clip; the loader
     // drops its own with its tables.
     auto adopt = [](lang::ObjectArray& mine, lang::ObjectArray& theirs) {
@@ -437,14 +452,6 @@ bool GameCanvas2::loadData()
         loader->names->addRef();
     lang::release(spriteNames);
     spriteNames = loader->names;
-
-    onDataLoaded(loader.get());
-    String missing = missingData(loader.get());
-    if (!missing.isEmpty()) {
-        reportMissingData(missing);
-        return false;
-    }
-    return true;
 }
 
 Sprite* GameCanvas2::createSprite(const String&, lang::ImageArray*, lang::IntArray*, DataLoader*)

@@ -112,6 +112,9 @@ public:
     lang::Vector timers { 10 };
 
 private:
+    // Takes over the loaded script's strings, numbers, sounds, display list
+    // and name table.
+    void installTables(DataLoader* loader);
     void runTimers();
     void fire(ScheduledCommand* record);
     void updateSprite(SpriteBase* sprite);

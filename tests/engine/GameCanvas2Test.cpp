@@ -665,6 +665,30 @@ TEST(GameCanvas2Painting, AChangeOfASpriteAsWideAsAnyNumberMarksTheCanvasDirty)
     }
 }
 
+TEST(GameCanvas2Data, AStopDuringTheLoadMeetsTheSoundTableWholeOrEmpty)
+{
+    // The window thread stops the canvas at exit while the loader thread may
+    // still be loading; the sound table is handed over under the canvas
+    // monitor that stop walks it under.
+    linkClassRecords();
+    testsupport::TempFolder folder;
+    folder.write("main.txt", "<sounds> one.wav *two.ogg three.wav <strings> a b <sprites> s Sprite \"\" 1 2 <end>");
+    for (int round = 0; round < 20; ++round) {
+        ObjectRef<ProbeCanvas> canvas(new ProbeCanvas());
+        canvas->setup(String(folder.path().c_str()), nullptr, String("main.txt"), -1);
+        std::atomic<bool> loaded { false };
+        std::thread loader([&] {
+            canvas->loadData();
+            loaded.store(true);
+        });
+        while (!loaded.load())
+            canvas->stop();
+        loader.join();
+        canvas->stop();
+        EXPECT_EQ(canvas->sounds.length, 3);
+    }
+}
+
 TEST(GameCanvas2Data, LoadDataInstallsTheScriptsTablesAndDisplayList)
 {
     linkClassRecords();
