@@ -274,7 +274,10 @@ void AnimateSprite::paint(lang::Graphics* g)
     cellBox->clipRect(x, y, width, height);
     if (clip)
         cellBox->clipRect(clip->x, clip->y, clip->width, clip->height);
-    drawWithEffects(cellBox.get(), image, x - width * column, y - height * row);
+    // A frame from a script may lie far outside the grid: the place is
+    // worked out wider and held inside the int range.
+    drawWithEffects(cellBox.get(), image, clampToInt(x - int64_t { width } * column),
+        clampToInt(y - int64_t { height } * row));
     cellBox->dispose();
 }
 

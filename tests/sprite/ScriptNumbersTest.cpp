@@ -40,6 +40,7 @@ TEST(ScriptNumbers, ExtremeNumbersStepAndPaintEverySpriteClass)
         { "AnimateSprite", { INT_MAX, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MAX, 1, INT_MAX } },
         { "AnimateSprite", { INT_MIN, 0, 4, 2, 0, 1, 1, INT_MIN } },
         { "AnimateSprite", { 0, 0, 4, 2, 3, INT_MAX, 0, INT_MIN } },
+        { "AnimateSprite", { 0, 0, 1, 1, -INT_MAX } },
         { "ButtonSprite", { INT_MAX, INT_MAX, 4, 2, 1, 0, 2, 1 } },
         { "RectSprite", { 10, 10, INT_MAX, 10, int(0x80FFFFFFu), 1, 0 } },
         { "RectSprite", { INT_MIN, INT_MIN, INT_MAX, INT_MAX, int(0x40FF0000u), 1, 1 } },
