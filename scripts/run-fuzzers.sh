@@ -36,7 +36,16 @@ for target in build/fuzz/fuzz/fuzz_*; do
   extra=()
   # The tokenizer also gets inputs of megabytes, so that a word or a string
   # that grows badly with its length shows up as a slow run.
-  if [ "$name" = tokenizer ]; then extra=(-max_len=4194304); fi
+  if [ "$name" = tokenizer ]; then
+    extra=(-max_len=4194304)
+    # Seeds of megabytes: one long word, an unclosed quote, one long number.
+    long=build/fuzz/seeds/tokenizer-long
+    mkdir -p "$long"
+    head -c 3000000 /dev/zero | tr '\0' 'w' > "$long/word"
+    { printf '\0"'; head -c 3000000 /dev/zero | tr '\0' 'q'; } > "$long/quote"
+    { printf '\0'; head -c 3000000 /dev/zero | tr '\0' '7'; } > "$long/number"
+    seeds+=("$long")
+  fi
   echo "== fuzz $name (${seconds}s)"
   if ! ASAN_OPTIONS=detect_leaks=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
       "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
