@@ -21,6 +21,7 @@ struct PngRead {
     png_infop info { nullptr };
     png_bytep image { nullptr };
     png_bytepp rows { nullptr };
+    uint32_t* words { nullptr };
 };
 
 void pngReadFromMemory(png_structp png, png_bytep buffer, png_size_t count)
@@ -36,38 +37,36 @@ void finishPngRead(PngRead& read)
     png_destroy_read_struct(&read.png, &read.info, nullptr);
     std::free(read.rows);
     std::free(read.image);
+    Image::freePixels(read.words);
     read.rows = nullptr;
     read.image = nullptr;
+    read.words = nullptr;
 }
 
-void composeRows(const PngRead& read, int channels, int width, int height, uint32_t* pixels)
+void composeRow(const png_byte* row, int channels, int width, uint32_t* out)
 {
-    for (int y = 0; y < height; ++y) {
-        const png_byte* row = read.rows[y];
-        uint32_t* out = pixels + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x) {
-            uint32_t word;
-            switch (channels) {
-            case 1: { // grey g: g, g, g, opaque
-                uint32_t grey = row[x];
-                word = kOpaque | grey << 16 | grey << 8 | grey;
-                break;
-            }
-            case 2: { // grey g, alpha a: g, g, g, a
-                uint32_t grey = row[x * 2];
-                word = uint32_t(row[x * 2 + 1]) << 24 | grey << 16 | grey << 8 | grey;
-                break;
-            }
-            case 3: // B, G, R
-                word = kOpaque | uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3];
-                break;
-            default: // B, G, R, A: the word's own byte order
-                word = uint32_t(row[x * 4 + 3]) << 24 | uint32_t(row[x * 4 + 2]) << 16
-                    | uint32_t(row[x * 4 + 1]) << 8 | row[x * 4];
-                break;
-            }
-            out[x] = word;
+    for (int x = 0; x < width; ++x) {
+        uint32_t word;
+        switch (channels) {
+        case 1: { // grey g: g, g, g, opaque
+            uint32_t grey = row[x];
+            word = kOpaque | grey << 16 | grey << 8 | grey;
+            break;
         }
+        case 2: { // grey g, alpha a: g, g, g, a
+            uint32_t grey = row[x * 2];
+            word = uint32_t(row[x * 2 + 1]) << 24 | grey << 16 | grey << 8 | grey;
+            break;
+        }
+        case 3: // B, G, R
+            word = kOpaque | uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3];
+            break;
+        default: // B, G, R, A: the word's own byte order
+            word = uint32_t(row[x * 4 + 3]) << 24 | uint32_t(row[x * 4 + 2]) << 16
+                | uint32_t(row[x * 4 + 1]) << 8 | row[x * 4];
+            break;
+        }
+        out[x] = word;
     }
 }
 
@@ -119,24 +118,41 @@ bool decodePngRows(PngRead& read, ByteReader& reader, uint32_t** pixels, int* wi
         finishPngRead(read);
         return false;
     }
-    read.image = static_cast<png_bytep>(std::malloc(rowBytes * imageHeight));
-    read.rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * imageHeight));
-    if (!read.image || !read.rows) {
+    read.words = Image::allocatePixels(int(imageWidth), int(imageHeight));
+    if (!read.words) {
         finishPngRead(read);
         return false;
     }
-    for (png_uint_32 y = 0; y < imageHeight; ++y)
-        read.rows[y] = read.image + size_t(y) * rowBytes;
-    png_read_image(read.png, read.rows);
+    if (png_get_interlace_type(read.png, read.info) == PNG_INTERLACE_NONE) {
+        // Row by row through one row of samples, so a decode holds little
+        // beyond the picture it makes.
+        read.image = static_cast<png_bytep>(std::malloc(rowBytes));
+        if (!read.image) {
+            finishPngRead(read);
+            return false;
+        }
+        for (png_uint_32 y = 0; y < imageHeight; ++y) {
+            png_read_row(read.png, read.image, nullptr);
+            composeRow(read.image, channels, int(imageWidth), read.words + size_t(y) * imageWidth);
+        }
+    } else {
+        // The passes of an interlaced image fill in rows read before.
+        read.image = static_cast<png_bytep>(std::malloc(rowBytes * imageHeight));
+        read.rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * imageHeight));
+        if (!read.image || !read.rows) {
+            finishPngRead(read);
+            return false;
+        }
+        for (png_uint_32 y = 0; y < imageHeight; ++y)
+            read.rows[y] = read.image + size_t(y) * rowBytes;
+        png_read_image(read.png, read.rows);
+        for (png_uint_32 y = 0; y < imageHeight; ++y)
+            composeRow(read.rows[y], channels, int(imageWidth), read.words + size_t(y) * imageWidth);
+    }
     png_read_end(read.png, read.info);
 
-    uint32_t* words = Image::allocatePixels(int(imageWidth), int(imageHeight));
-    if (!words) {
-        finishPngRead(read);
-        return false;
-    }
-    composeRows(read, channels, int(imageWidth), int(imageHeight), words);
-    *pixels = words;
+    *pixels = read.words;
+    read.words = nullptr;
     *width = int(imageWidth);
     *height = int(imageHeight);
     // Only a 4-channel image counts as having alpha; grey with alpha keeps
