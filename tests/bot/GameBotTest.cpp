@@ -3,7 +3,9 @@
 // store; it clicks the real buttons, plays a fitting uncovered card, else the
 // stock, else a power-up, waits 0 to 12 frames between actions so that clicks
 // land while cards fly and timers are pending, skips deals by key and by
-// click, undoes, saves and loads, quits in play and resumes. After every
+// click, undoes, saves and loads, quits in play and resumes, gives up and
+// returns to a lost level for a fan-away, and picks reserve piles itself on
+// every other sixth level. After every
 // action it checks that the cards, their sprites and the counters agree, and
 // at every level's end that the level ended and its records rose by one.
 //
@@ -147,10 +149,24 @@ public:
         startFromMenus(level);
         if (::testing::Test::HasFatalFailure())
             return;
+        bool dealt = false;
         for (int attempt = 0;; ++attempt) {
-            int result = playToTheEnd();
+            int result = playToTheEnd(!dealt);
+            dealt = false;
             if (::testing::Test::HasFatalFailure() || result != TavriKestruneCanvas::kResultLoss)
                 return;
+            // Back to the level for a fan-away, now and then.
+            if (m_game->buttonReady("breturntolevel") && m_dice.chance(50)) {
+                Records before = records(level);
+                ASSERT_TRUE(m_game->clickButton("breturntolevel")) << where();
+                // The return takes a snapshot of its own.
+                m_remembered = false;
+                ASSERT_TRUE(canvas().isInPlay()) << where() << ": Return to level stays in mode " << canvas().mode;
+                EXPECT_EQ(records(level), before) << where() << ": returning to the level counts nothing";
+                dealt = true;
+                --attempt;
+                continue;
+            }
             if (attempt >= kRetriesPerLevel) {
                 // Back to the menus; nothing is counted.
                 Records before = records(level);
@@ -177,6 +193,7 @@ public:
     {
         m_level = 1;
         m_mode = 1;
+        seedDeal();
         ASSERT_TRUE(m_game->clickButton("byesfinallevel")) << where();
         ASSERT_TRUE(canvas().isInPlay()) << where();
         ASSERT_EQ(state().level, 1) << where();
@@ -210,10 +227,12 @@ private:
 
     void wait() { stepFrames(m_dice.below(kMaxWait + 1)); }
 
+    // Before every click that deals or loads a level: the deal's shuffle
+    // draws from the state's generator, and the new card sprites their
+    // flights from the thread's run-time generator; a restored undo snapshot
+    // brings a generator seeded from the clock, which reseeds the latter.
     void seedDeal()
     {
-        // The deal's shuffle draws from the state's generator; a restored
-        // undo snapshot brings one seeded from the clock.
         state().random.setSeed(m_seed * 97 + m_level * 13 + m_mode);
     }
 
@@ -221,6 +240,7 @@ private:
 
     void startFromMenus(int level)
     {
+        choosePilePicking(level);
         TavriKestruneCanvas& c = canvas();
         auto* map = dynamic_cast<MenuMapDialog*>(c.mapDialog);
         ASSERT_NE(map, nullptr);
@@ -275,6 +295,12 @@ private:
         seedDeal();
         ASSERT_TRUE(m_game->clickButton("bstartgame")) << where();
         expectLevelStarted(level);
+    }
+
+    // On every other sixth level the player picks the pile.
+    void choosePilePicking(int level)
+    {
+        m_user.setInt("AutoPick", level % 12 == 0 ? 0 : 1);
     }
 
     void expectLevelStarted(int level)
@@ -351,16 +377,18 @@ private:
     }
 
     // Plays until the level is won or lost; the result kind, or 0.
-    int playToTheEnd()
+    int playToTheEnd(bool deal = true)
     {
         const int level = state().level;
         m_level = level;
         const Records before = records(level);
         m_levelFrames = 0;
-        runDeal();
-        if (::testing::Test::HasFatalFailure())
-            return 0;
-        checkInvariants("after the deal");
+        if (deal) {
+            runDeal();
+            if (::testing::Test::HasFatalFailure())
+                return 0;
+            checkInvariants("after the deal");
+        }
         int idle = 0;
         while (!canvas().levelOver || canvas().isInPlay()) {
             if (levelEnded())
@@ -396,10 +424,18 @@ private:
         TavriKestruneCanvas& c = canvas();
         TavriKestruneState& s = state();
         std::ostringstream out;
-        out << "mode " << c.mode << ", previous " << c.previousMode << ", " << s.countTableCardsLeft()
+        out << "mode " << c.mode << ", previous " << c.previousMode << ", over " << c.levelOver << ", dealing "
+            << c.dealing << c.flippingDealt << c.dealingStock << ", guard " << c.menuGuard << ", sign "
+            << isShown(c.noMovesSign) << ", " << s.countTableCardsLeft()
             << " table cards, " << s.stock.count << " in the stock, reveal " << c.revealShown << ", fan armed "
             << c.fanArmed << " shown " << isShown(c.fanPointer) << " required " << c.fanRequired << ", moves "
-            << s.hasMoves() << ", timers:";
+            << s.hasMoves() << ", dialogs:";
+        for (int i = 0; c.displayList && i < c.displayList->count; ++i) {
+            auto* dialog = dynamic_cast<DialogSprite*>(static_cast<lang::Object*>(c.displayList->elementAt(i)));
+            if (dialog && dialog->isVisible())
+                out << " " << dialog->name.c_str();
+        }
+        out << ", timers:";
         for (int i = 0; i < c.timers.count; ++i)
             out << " " << static_cast<ScheduledCommand*>(c.timers.elementAt(i))->name.c_str();
         return out.str();
@@ -457,6 +493,11 @@ private:
         m_played = false;
         TavriKestruneCanvas& c = canvas();
         TavriKestruneState& s = state();
+        // A menu screen that came up (its button lies under the in-game
+        // menu's items) is closed again.
+        for (const char* close : { "bOptionsClose", "bInstructionsClose", "closegamestatsdlg" })
+            if (m_game->clickButton(close))
+                return true;
         if (isShown(c.tutorialDialog)) {
             if (!m_game->clickButton("tutorialbutton"))
                 m_game->press(400, 200);
@@ -519,7 +560,34 @@ private:
             quitAndResume();
             return true;
         }
+        if (m_dice.below(1000) < 2) {
+            giveUp();
+            return true;
+        }
         return false;
+    }
+
+    // The in-game menu slides open from its button; a click on the button
+    // while it is open closes it again.
+    void openMenu()
+    {
+        auto* menu = dynamic_cast<PopUpMenuDialog*>(canvas().popUpMenu);
+        ASSERT_NE(menu, nullptr);
+        if (menu->targetY == menu->homeY) {
+            ASSERT_TRUE(m_game->clickButton("bmenu")) << where();
+        }
+        stepFrames(20);
+    }
+
+    void giveUp()
+    {
+        openMenu();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (!canvas().isInPlay() || canvas().levelOver)
+            return;
+        ASSERT_TRUE(m_game->clickButton("bgiveup")) << where() << ": the menu has no Give up";
+        EXPECT_EQ(canvas().mode, TavriKestruneCanvas::kModeGameOver) << where();
     }
 
     // A card clicked where the canvas finds it, with the state before the
@@ -543,8 +611,9 @@ private:
 
     void saveAndLoad()
     {
-        ASSERT_TRUE(m_game->clickButton("bmenu")) << where();
-        stepFrames(20);
+        openMenu();
+        if (::testing::Test::HasFatalFailure())
+            return;
         // A check still pending may have ended the level meanwhile.
         if (!canvas().isInPlay() || canvas().levelOver)
             return;
@@ -555,6 +624,7 @@ private:
             << isShown(canvas().savedGameDialog) << ", menu at " << canvas().popUpMenu->getY() << ")";
         ASSERT_EQ(canvas().mode, TavriKestruneCanvas::kModeMainMenu) << where();
         stepFrames(m_dice.below(kMaxWait + 1));
+        seedDeal();
         ASSERT_TRUE(m_game->clickButton("btnloadsavedgame")) << where() << ": no saved game offered";
         stepFrames(2);
         EXPECT_EQ(fingerprint(true), before) << where() << ": the loaded game differs from the saved one";
@@ -569,6 +639,7 @@ private:
         m_game = std::make_unique<RealGame>(&m_user, m_seed + 7, m_seed + 8);
         ASSERT_TRUE(m_game->loaded());
         ASSERT_EQ(canvas().mode, TavriKestruneCanvas::kModeMainMenu);
+        seedDeal();
         ASSERT_TRUE(m_game->clickButton("btnloadsavedgame")) << where() << ": quitting in play saved nothing";
         stepFrames(2);
         EXPECT_EQ(fingerprint(true), before) << where() << ": the game resumed after quitting differs";

@@ -6,6 +6,7 @@
 #include "game/MenuMapDialog.h"
 #include "game/TavriKestruneState.h"
 #include "lang/ResourceFile.h"
+#include "lang/RunTimeGenerator.h"
 #include "lang/Vector.h"
 #include "platform/Event.h"
 #include "sprite/ButtonSprite.h"
@@ -53,6 +54,13 @@ RealGame::RealGame(User* user, int stateSeed, int canvasSeed, const char* dataDi
     c.state->random.setSeed(stateSeed);
     c.random.setSeed(canvasSeed);
     m_loaded = c.loadData();
+    // Every generator the game draws from on this thread gets a seed: the
+    // map's own, and the thread's run-time generator, which card sprites
+    // draw their flights from and which any generator made since (seeded
+    // from the clock) has reseeded.
+    if (auto* map = dynamic_cast<MenuMapDialog*>(c.mapDialog))
+        map->random.setSeed(canvasSeed);
+    lang::RunTimeGenerator::seed(static_cast<uint32_t>(canvasSeed));
     // The loader frame starts the canvas once the data is in; its threads
     // are this rig, so only the flag is set.
     c.started.store(true);
