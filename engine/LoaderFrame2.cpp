@@ -198,9 +198,20 @@ bool LoaderFrame2::keyDown(lang::Event*, int key)
 {
     if (fullScreen.load() && key == kEscapeKey) {
         setFullScreen(false, false);
+        // The player left full screen: the next start is windowed too.
+        if (user && !fullScreen.load())
+            user->setInt(UserValues::kFullScreen, 0);
         return true;
     }
     return false;
+}
+
+void LoaderFrame2::followFullScreen(bool on)
+{
+    Frame::followFullScreen(on);
+    // The state the window manager gave is the one the next start takes.
+    if (user)
+        user->setInt(UserValues::kFullScreen, fullScreen.load() ? 1 : 0);
 }
 
 bool LoaderFrame2::handleEvent(lang::Event*)

@@ -64,6 +64,7 @@ public:
     void run() override;
 
     bool keyDown(lang::Event* e, int key) override;
+    void followFullScreen(bool on) override;
     bool handleEvent(lang::Event* e) override;
     void windowPosChanged() override;
     void quit() override;

@@ -108,8 +108,21 @@ void OptionsDialog::refresh()
         autoPickOn->setVisible(autoPick == 1);
     if (autoPickOff)
         autoPickOff->setVisible(autoPick != 1);
-    if (frame && fullScreenCheck)
-        fullScreenCheck->setVisible(frame->fullScreen);
+    if (frame && fullScreenCheck) {
+        frameFullScreenSeen = frame->fullScreen.load();
+        fullScreenCheck->setVisible(frameFullScreenSeen);
+    }
+}
+
+bool OptionsDialog::update(int frameNumber, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
+{
+    // A click on the check changes it at once and the frame a little later;
+    // only a change of the frame's own state moves the check.
+    if (frame && fullScreenCheck && frame->fullScreen.load() != frameFullScreenSeen) {
+        frameFullScreenSeen = frame->fullScreen.load();
+        fullScreenCheck->setVisible(frameFullScreenSeen);
+    }
+    return DialogSprite::update(frameNumber, dirtyOut, dirtyRegion);
 }
 
 bool OptionsDialog::isOn(Sprite* sprite, int localX, int localY)

@@ -32,6 +32,9 @@ public:
     // Ends a knob drag; always 0.
     int mouseUp(lang::Event* e) override;
     bool mouseMove(lang::Event* e) override;
+    // The full-screen check follows the frame when its state changes by
+    // other roads (Escape, the window manager).
+    bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
 
     // One reference; the previous store released.
     void setUser(User* user);
@@ -65,6 +68,8 @@ public:
     int grabMax { 0 };
     // The main window; not counted.
     lang::Frame* frame { nullptr };
+    // The frame's full-screen state as the check last followed it.
+    bool frameFullScreenSeen { false };
     lang::Vector musicClips { 10 };
 
 private:

@@ -46,6 +46,9 @@ constexpr unsigned kLeftButtonUp = 20;
 constexpr unsigned kRightButtonDown = 21;
 constexpr unsigned kRightButtonUp = 22;
 constexpr unsigned kCaptureChanged = 23; // lParam: the window taking the capture, or 0
+// The window manager put a top-level window into full screen (wParam 1) or
+// out of it (0) by itself.
+constexpr unsigned kFullScreenChanged = 24;
 // The first message number a program may give its own meaning.
 constexpr unsigned kUser = 0x400;
 } // namespace Message

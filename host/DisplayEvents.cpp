@@ -216,6 +216,8 @@ WindowId windowGainingFocus(uint32_t losing)
     return 0;
 }
 
+bool followWindowManager(WindowId id);
+
 void handleWindowEvent(const SDL_WindowEvent& event)
 {
     Window* top = topForEvent(event.windowID);
@@ -244,6 +246,8 @@ void handleWindowEvent(const SDL_WindowEvent& event)
         break;
     }
     case SDL_WINDOWEVENT_EXPOSED: {
+        // The window manager may set its state after the new size.
+        followWindowManager(id);
         {
             std::lock_guard<std::mutex> guard(s.lock);
             if (Window* window = find(id))
@@ -253,6 +257,7 @@ void handleWindowEvent(const SDL_WindowEvent& event)
         break;
     }
     case SDL_WINDOWEVENT_MOVED: {
+        followWindowManager(id);
         {
             std::lock_guard<std::mutex> guard(s.lock);
             if (Window* window = find(id); window && !window->fullScreen) {
@@ -265,6 +270,8 @@ void handleWindowEvent(const SDL_WindowEvent& event)
         break;
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        if (followWindowManager(id))
+            break;
         // In full screen the picture is scaled: the client size stays.
         bool fullScreen = Display::isFullScreen(id);
         if (fullScreen)
@@ -295,6 +302,43 @@ void handleWindowEvent(const SDL_WindowEvent& event)
     default:
         break;
     }
+}
+
+// A window manager can put a window into full screen or take it out by
+// itself (its own key or menu), which SDL does not notice. When its state
+// differs from the one asked for last (once it had granted that one), the
+// window is told, so it can follow: answers whether it was. No window
+// manager, no answer.
+bool followWindowManager(WindowId id)
+{
+    SDL_Window* sdlWindow = nullptr;
+    bool ours = false;
+    bool awaiting = false;
+    {
+        std::lock_guard<std::mutex> guard(state().lock);
+        Window* window = find(id);
+        if (!window || !window->sdlWindow || window->parent)
+            return false;
+        sdlWindow = window->sdlWindow;
+        ours = window->fullScreen;
+        awaiting = window->awaitingWindowManager;
+    }
+    int answer = windowManagerFullScreen(sdlWindow);
+    if (answer < 0 || !windowManagerRuns(sdlWindow))
+        return false;
+    bool theirs = answer == 1;
+    if (awaiting) {
+        if (theirs == ours) {
+            std::lock_guard<std::mutex> guard(state().lock);
+            if (Window* window = find(id))
+                window->awaitingWindowManager = false;
+        }
+        return false;
+    }
+    if (theirs == ours)
+        return false;
+    Display::sendMessage(id, Message::kFullScreenChanged, theirs ? 1 : 0, 0);
+    return true;
 }
 
 // SDL turns SIGINT and SIGTERM into a quit request. Each top-level window is

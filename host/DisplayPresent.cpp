@@ -289,6 +289,7 @@ bool Display::setFullScreen(WindowId window, bool on)
                 fetchSurface(record);
             if (scaled) {
                 record->fullScreen = on;
+                record->awaitingWindowManager = true;
                 record->bounds.width = width;
                 record->bounds.height = height;
                 if (on)

@@ -63,6 +63,9 @@ struct Window {
     std::vector<Box> presentBoxes;
     bool presentPosted { false };
     bool fullScreen { false };
+    // Full screen was asked for or left, and the window manager has not yet
+    // shown the state asked for.
+    bool awaitingWindowManager { false };
     bool minimized { false };
     // The icon SDL was given, kept to be read back.
     std::vector<uint32_t> icon;

@@ -466,6 +466,12 @@ intptr_t Component::handleMessage(unsigned msg, intptr_t wParam, intptr_t lParam
     case MSG_DESTROY_WINDOW:
         Display::destroyWindow(hwnd);
         return 0;
+    case Message::kFullScreenChanged:
+        if (frame) {
+            frame->followFullScreen(wParam != 0);
+            return 0;
+        }
+        break;
     case Frame::MSG_SET_FULL_SCREEN:
         if (frame) {
             frame->setFullScreen(wParam != 0, lParam != 0);

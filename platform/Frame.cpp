@@ -106,6 +106,11 @@ void Frame::setLocation(int x, int y)
         Display::setWindowPosition(hwnd, x, y);
 }
 
+void Frame::followFullScreen(bool on)
+{
+    setFullScreen(on, true);
+}
+
 void Frame::setIcon(Image* image)
 {
     if (hwnd && image && image->getPixels())

@@ -42,6 +42,10 @@ public:
     virtual void windowActivated(bool active) = 0;
     // Moves the window; size and stacking stay.
     virtual void setLocation(int x, int y);
+    // The window manager put the window into full screen or out of it by
+    // itself: the frame takes that state (scaling its picture, or back to
+    // its window).
+    virtual void followFullScreen(bool on);
 
     void validate() override;
     void eraseBackground(Graphics* g) override;

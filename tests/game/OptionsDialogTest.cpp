@@ -6,6 +6,7 @@
 #include "platform/AudioClip.h"
 #include "platform/Font.h"
 #include "platform/Frame.h"
+#include "platform/Region.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/TextSprite.h"
 #include "support/DialogFixtures.h"
@@ -286,4 +287,30 @@ TEST(OptionsDialog, WithoutDataNumbersTheKnobsAreInert)
     options.dialog->refresh();
     EXPECT_EQ(options.press(kEffectsX0 + 1, kEffectsY + 1), DialogSprite::kSwallowed);
     EXPECT_EQ(options.release(0, 0), 0);
+}
+
+// The frame leaves or enters full screen by other roads (Escape, the window
+// manager) while the dialog is open: the check follows at the next frame;
+// a click's own change is not undone while the frame catches up.
+TEST(OptionsDialog, TheFullScreenCheckFollowsTheFramesRealState)
+{
+    Options options;
+    options.frame->fullScreen = true;
+    options.dialog->refresh();
+    ASSERT_TRUE(options.check->isVisible());
+    lang::Rectangle dirty;
+    lang::Region region;
+    options.frame->fullScreen = false; // Escape
+    options.dialog->update(1, &dirty, &region);
+    EXPECT_FALSE(options.check->isVisible());
+    options.frame->fullScreen = true; // the window manager's own switch
+    options.dialog->update(2, &dirty, &region);
+    EXPECT_TRUE(options.check->isVisible());
+
+    // A click turns full screen off; the frame is switched a little later.
+    options.frame->switches.clear();
+    ASSERT_EQ(options.press(305, 205), DialogSprite::kButtonClicked);
+    EXPECT_FALSE(options.check->isVisible());
+    options.dialog->update(3, &dirty, &region);
+    EXPECT_FALSE(options.check->isVisible());
 }

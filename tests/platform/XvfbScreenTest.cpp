@@ -50,7 +50,13 @@ protected:
             GTEST_SKIP() << "runs under tests/scripts/xvfb_screen.sh";
         windowManager = wm;
         shotFolder = shots;
-        ASSERT_TRUE(Display::init());
+        // A busy X server may refuse a connection for a moment.
+        bool started = Display::init();
+        for (int i = 0; i < kSettleMs / 100 && !started; ++i) {
+            usleep(100 * 1000);
+            started = Display::init();
+        }
+        ASSERT_TRUE(started);
         ASSERT_TRUE(Display::hasScreen());
         if (windowManager != "none")
             ASSERT_TRUE(pumpUntil([] { return Display::hasWindowManager(); }, kSettleMs)) << "no window manager came up";
@@ -253,4 +259,31 @@ TEST_F(XvfbScreen, AMessageBoxIsNoDeactivationAndAQuitRequestTakesItDown)
     for (bool active : frame->activations)
         EXPECT_TRUE(active) << "the box counted as another program's window";
     EXPECT_TRUE(frame->fullScreen.load());
+}
+
+// The window manager's own full-screen switch (openbox's key, F11 in the
+// script's configuration) is followed: the picture is scaled over the
+// desktop, and when the window manager takes it back the frame is windowed.
+TEST_F(XvfbScreen, TheWindowManagersOwnFullScreenIsFollowed)
+{
+    if (windowManager == "none")
+        GTEST_SKIP() << "needs a window manager";
+    build(false);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (bool active : frame->activations)
+                if (active)
+                    return true;
+            return false;
+        },
+        kSettleMs))
+        << "the window manager never gave the frame the focus";
+    auto pressWindowManagersKey = [] { return std::system("xdotool key F11") == 0; };
+    ASSERT_TRUE(pressWindowManagersKey());
+    EXPECT_TRUE(pumpUntil([&] { return frame->fullScreen.load(); }, kSettleMs)) << "the frame did not follow";
+    EXPECT_TRUE(fillsTheDesktop("window-manager-full-screen"));
+
+    ASSERT_TRUE(pressWindowManagersKey());
+    EXPECT_TRUE(pumpUntil([&] { return !frame->fullScreen.load(); }, kSettleMs)) << "the frame stayed full screen";
+    EXPECT_TRUE(pumpUntil([&] { return Display::windowBounds(frame->hwnd).width == 800; }, kSettleMs));
 }
