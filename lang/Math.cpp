@@ -2,6 +2,7 @@
 #include "lang/Math.h"
 
 #include "host/Clock.h"
+#include "lang/Random.h"
 #include "lang/RunTimeGenerator.h"
 
 namespace lang {
@@ -17,7 +18,7 @@ thread_local bool t_seeded = false;
 double Math::random()
 {
     if (!t_seeded) {
-        RunTimeGenerator::seed(host::Clock::system().tickCount());
+        RunTimeGenerator::seed(Random::seedClock().tickCount());
         t_seeded = true;
     }
     return RunTimeGenerator::draw() / kDrawRange;

@@ -12,6 +12,8 @@ namespace lang {
 
 namespace {
 
+std::atomic<host::Clock*> s_seedClock { nullptr };
+
 constexpr uint32_t kGoldenRatio = 0x9e3779b9;
 constexpr int kInitialMixRounds = 4;
 constexpr int kDiscardModulus = 10000;
@@ -51,9 +53,20 @@ struct MixWords {
 
 } // namespace
 
+void Random::setSeedClock(host::Clock* clock)
+{
+    s_seedClock.store(clock);
+}
+
+host::Clock& Random::seedClock()
+{
+    host::Clock* clock = s_seedClock.load();
+    return clock ? *clock : host::Clock::system();
+}
+
 Random::Random()
 {
-    setSeed(static_cast<int>(host::Clock::system().tickCount()));
+    setSeed(static_cast<int>(seedClock().tickCount()));
 }
 
 void Random::setSeed(int seed)
@@ -69,7 +82,7 @@ void Random::setSeed(int seed)
     for (int i = 0; i < kTableSize; ++i)
         seedWords[i] = static_cast<uint32_t>(RunTimeGenerator::draw());
 
-    m_seedTime = host::Clock::system().tickCount();
+    m_seedTime = seedClock().tickCount();
 
     m_memory = std::make_unique<uint32_t[]>(kTableSize); // all zero
     m_results = std::move(seedWords);

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace host {
+class Clock;
+}
+
 namespace lang {
 
 class Random : public Object {
@@ -17,6 +21,13 @@ public:
 
     // Seeded from the current tick count.
     Random();
+
+    // The clock whose tick count seeds a generator made without a seed (and
+    // the per-thread fraction of Math::random); null is the system clock. A
+    // rig that steps the game by hand sets its own, so that a run does not
+    // depend on when it ran or how busy the machine was.
+    static void setSeedClock(host::Clock* clock);
+    static host::Clock& seedClock();
 
     void setSeed(int seed);
     // A value from 0 to n, both included; 0 when n <= 0.

@@ -2,6 +2,7 @@
 // were worked out apart from this code, by a small model of the generator
 // written from its description (seeding, the rotating ISAAC rounds, the batch
 // handed out from its last word down, the rejection in nextInt).
+#include "host/Clock.h"
 #include "lang/Math.h"
 #include "lang/Random.h"
 #include "lang/RunTimeGenerator.h"
@@ -193,4 +194,28 @@ TEST(Math, Abs)
         { INT_MIN, INT_MIN } };
     for (const Case& c : cases)
         EXPECT_EQ(Math::abs(c.value), c.expected) << c.value;
+}
+
+// A generator made without a seed takes the seed clock's tick: with a clock
+// of its own, a rig gets the same sequence whenever it runs.
+TEST(Random, UnseededGeneratorsFollowTheSeedClock)
+{
+    host::ManualClock clock(5000);
+    Random::setSeedClock(&clock);
+    Random first;
+    Random second;
+    Random seeded;
+    seeded.setSeed(5000);
+    clock.advance(40);
+    Random later;
+    Random::setSeedClock(nullptr);
+    for (int i = 0; i < 300; ++i) {
+        uint32_t word = seeded.nextWord();
+        EXPECT_EQ(first.nextWord(), word) << "draw " << i;
+        EXPECT_EQ(second.nextWord(), word) << "draw " << i;
+    }
+    Random again;
+    again.setSeed(5040);
+    EXPECT_EQ(later.nextWord(), again.nextWord());
+    EXPECT_EQ(&Random::seedClock(), &host::Clock::system());
 }

@@ -5,6 +5,7 @@
 #include "game/ClassRecords.h"
 #include "game/MenuMapDialog.h"
 #include "game/TavriKestruneState.h"
+#include "lang/Random.h"
 #include "lang/ResourceFile.h"
 #include "lang/RunTimeGenerator.h"
 #include "lang/Vector.h"
@@ -29,6 +30,23 @@ constexpr int kDealFrameLimit = 1200;
 // Offsets across the card tried for a point that is the card's own.
 constexpr int kProbeSteps[] = { 0, -20, 20, -10, 10, -28, 28 };
 
+// The tick count every generator made without a seed starts from (the
+// canvas's, the map's, each undo snapshot's, the card sprites' flights):
+// stepped with the frames, so a game here runs the same whatever the
+// machine's clock and load.
+host::ManualClock& seedClock()
+{
+    static host::ManualClock clock;
+    return clock;
+}
+
+TavriKestruneCanvas* newCanvas(int seed)
+{
+    seedClock().set(1000 + seed);
+    lang::Random::setSeedClock(&seedClock());
+    return new TavriKestruneCanvas();
+}
+
 } // namespace
 
 GameArchive::GameArchive()
@@ -40,11 +58,12 @@ GameArchive::GameArchive()
 
 GameArchive::~GameArchive()
 {
+    lang::Random::setSeedClock(nullptr);
     lang::ResourceFile::closeResourceFiles();
 }
 
 RealGame::RealGame(User* user, int stateSeed, int canvasSeed, const char* dataDir)
-    : m_canvas(new TavriKestruneCanvas())
+    : m_canvas(newCanvas(canvasSeed))
 {
     TavriKestruneCanvas& c = *m_canvas;
     c.clientSize.width = 800;
@@ -84,6 +103,7 @@ void RealGame::quit()
 void RealGame::frame()
 {
     m_clock.advance(kFrameMs);
+    seedClock().advance(kFrameMs);
     m_pacer->runTurn(m_canvas.get());
 }
 
