@@ -21,6 +21,7 @@
 #include "platform/AudioClip.h"
 #include "platform/Frame.h"
 #include "platform/Rectangle.h"
+#include "tools/screens/GameScreens.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,19 +73,6 @@ constexpr const char* kBuiltRunDir = TK_BENCH_RUN_DIR;
 #else
 constexpr const char* kBuiltRunDir = "run";
 #endif
-
-class BenchFrame : public lang::Frame {
-public:
-    BenchFrame()
-    {
-        clientWidth = kWidth;
-        clientHeight = kHeight;
-    }
-    void quit() override { }
-    void windowDestroyed() override { }
-    void windowClosing() override { }
-    void windowActivated(bool) override { }
-};
 
 double threadCpuSeconds()
 {
@@ -195,7 +183,7 @@ private:
         lang::ResourceFile::addResourceFile(String((m_runDir + "/TavriKestrune.bin").c_str()));
         lang::AudioClip::initSound(nullptr, -1, false);
 
-        m_frame = new BenchFrame();
+        m_frame = new screens::HeadlessFrame();
         lang::Rectangle bounds(0, 0, kWidth, kHeight);
         m_frame->create(nullptr, &bounds);
         m_canvas.reset(new TavriKestruneCanvas());
@@ -230,7 +218,7 @@ private:
 
     std::string m_settings;
     std::string m_runDir;
-    BenchFrame* m_frame { nullptr };
+    screens::HeadlessFrame* m_frame { nullptr };
     ObjectRef<User> m_user;
     ObjectRef<TavriKestruneCanvas> m_canvas;
 };

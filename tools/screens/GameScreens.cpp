@@ -60,19 +60,6 @@ constexpr int kOpenedLevels = 78;
 // A newcomer's map: the first stage won, the second begun.
 constexpr int kEarlyLevels = 8;
 
-class HeadlessFrame : public lang::Frame {
-public:
-    HeadlessFrame()
-    {
-        clientWidth = kWidth;
-        clientHeight = kHeight;
-    }
-    void quit() override { }
-    void windowDestroyed() override { }
-    void windowClosing() override { }
-    void windowActivated(bool) override { }
-};
-
 void writeRecords(User& user, int lastCompleted)
 {
     user.setInt("LastCompletedLevel", lastCompleted);

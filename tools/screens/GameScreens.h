@@ -5,6 +5,8 @@
 // their pixels.
 #pragma once
 
+#include "platform/Frame.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +16,21 @@ class Sprite;
 class TavriKestruneCanvas;
 
 namespace screens {
+
+// The 800 x 600 top-level frame a headless canvas lives in: it never closes,
+// quits or loses the focus on its own.
+class HeadlessFrame : public lang::Frame {
+public:
+    HeadlessFrame()
+    {
+        clientWidth = 800;
+        clientHeight = 600;
+    }
+    void quit() override { }
+    void windowDestroyed() override { }
+    void windowClosing() override { }
+    void windowActivated(bool) override { }
+};
 
 enum class Screen { Splash, MainMenu, Options, Statistics, Map, EarlyMap, Level, SixthLevel, WinSign };
 
