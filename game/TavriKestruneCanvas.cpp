@@ -691,8 +691,11 @@ void TavriKestruneCanvas::startLevel()
     enablePlayButtons(true);
     updateShadow();
     schedule(1, "CountDownOneSecond", kScheduleSeconds | kScheduleReplace | kScheduleRepeating, nullptr, nullptr);
-    if (!state->isSixthLevel() && state->level >= kAllowanceFromLevel && state->fanAwayCount <= kLowFanAways
-        && state->revealCount <= kLowReveals)
+    // A player who starts a level low on power-ups gets the allowance again.
+    // A saved game brought back is no new start: it keeps the counts it was
+    // saved with.
+    if (!loadingSavedGame && !state->isSixthLevel() && state->level >= kAllowanceFromLevel
+        && state->fanAwayCount <= kLowFanAways && state->revealCount <= kLowReveals)
         grantPowerUps();
 }
 

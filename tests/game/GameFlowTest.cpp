@@ -2,8 +2,8 @@
 // dialogs and layouts): skipping the deal, the first stock card, a win and
 // its timers up to the hard-mode question after the last level, the win
 // counted once, the count-down's score and counter, a reveal that leaves no
-// move, sixth-level deals, leaving during play, and a layout too big for
-// its deck.
+// move, sixth-level deals, leaving during play, a loaded game's power-ups,
+// and a layout too big for its deck.
 #include "game/CardInfo.h"
 #include "game/TavriKestruneState.h"
 #include "lang/ByteArray.h"
@@ -344,6 +344,55 @@ TEST_F(GameFlow, LeavingDuringPlaySavesTheGameThatContinueLoads)
     ASSERT_TRUE(user->getBinary("TavriKestrune\\0", after));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(after.data), after.length),
         std::string(reinterpret_cast<char*>(saved.data), saved.length));
+}
+
+// A level that starts with few power-ups left is given its allowance
+// again; a saved game brought back is no new start and keeps what it held,
+// whether it was saved with "Save and leave" or by leaving the program.
+TEST_F(GameFlow, ALoadedGameKeepsThePowerUpsItWasSavedWith)
+{
+    struct Case {
+        const char* how;
+        bool quit;
+        int fans;
+        int reveals;
+    };
+    const Case cases[] = {
+        { "Save and leave", false, 1, 1 },
+        { "Save and leave", false, 0, 0 },
+        { "leaving the program", true, 1, 1 },
+        { "leaving the program", true, 0, 0 },
+    };
+    const int level = 45;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.how) + " with " + std::to_string(k.fans) + " fan-aways");
+        RealGame& g = start();
+        ASSERT_TRUE(g.startLevel(level));
+        ASSERT_TRUE(g.runDeal());
+        TavriKestruneState& s = g.state();
+        // The level started low and got its allowance.
+        ASSERT_GT(s.fanAwayCount, 2);
+        s.fanAwayCount = k.fans;
+        s.revealCount = k.reveals;
+        g.frames(30);
+        const std::string before = cardsOf(s);
+        if (k.quit) {
+            g.quit();
+            start(9);
+        } else {
+            ASSERT_TRUE(g.clickButton("bmenu"));
+            g.frames(20);
+            ASSERT_TRUE(g.clickButton("bmainmenupopup"));
+            ASSERT_TRUE(g.clickButton("bsavegame"));
+            ASSERT_EQ(g.canvas().mode, TavriKestruneCanvas::kModeMainMenu);
+        }
+        ASSERT_TRUE(game->clickButton("btnloadsavedgame"));
+        game->frames(2);
+        EXPECT_TRUE(game->canvas().isInPlay());
+        EXPECT_EQ(cardsOf(game->state()), before);
+        EXPECT_EQ(game->canvas().fanCountNumber->getValue(), k.fans);
+        game.reset();
+    }
 }
 
 TEST_F(GameFlow, AGameLeftBeforeItsEndCheckEndsWhenLoaded)
