@@ -638,6 +638,9 @@ void TavriKestruneCanvas::startLevel()
     levelOver = false;
     levelCleared = false;
     cancelWinTimers();
+    // A new deal has nothing to undo: a snapshot kept from a level left by
+    // Give up or Save and leave would put that level's cards back.
+    state->clearUndo();
     requestFocus();
     showCardSprites(false);
     dealing = true;
