@@ -205,10 +205,12 @@ bool TavriKestruneCanvas::pressChooser(lang::Event* e)
         animateCardMove(-2, pile, id, -1);
         state->updateUncovered();
         flipUncoveredCards();
-        checkForEndGame();
         setMode(kModePlay);
         chosenCardId = -1;
         show(pileChooserText, false);
+        // Back in play first: a pick that ends the level (the table cleared,
+        // or no move left) must not be put back into play afterwards.
+        checkForEndGame();
         return true;
     }
     playSound(kSoundRefused);
