@@ -12,6 +12,8 @@
 #include "platform/EncodedBytes.h"
 #include "platform/GraphicsI.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -57,16 +59,85 @@ bool Image::sizeAllowed(int64_t width, int64_t height)
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
 }
 
+namespace {
+
+// Pixel memory of this size or more is a mapping of its own, given back to
+// the system the moment it is freed. From the heap, the pictures a load
+// decodes on several threads and the ones it drops again would leave their
+// memory spread over the threads' arenas, where later pictures rarely fit,
+// and the process would keep it all resident.
+constexpr size_t kMappedPixelBytes = 64 * 1024;
+
+// Right before the pixels of every block: the block's whole size and
+// whether it is a mapping.
+struct PixelBlock {
+    size_t bytes;
+    size_t mapped;
+};
+// A mapping's pixels start on a cache line; the heap's keep its 16-byte
+// alignment.
+constexpr size_t kMappedHeader = 64;
+constexpr size_t kHeapHeader = 16;
+static_assert(sizeof(PixelBlock) <= kHeapHeader);
+// The address sanitizer watches the heap's blocks, not mappings: under it
+// pixels are plain heap blocks with nothing before them, so that a read past
+// either end of a picture is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define TK_PIXELS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TK_PIXELS_FROM_HEAP 1
+#endif
+#endif
+#ifdef TK_PIXELS_FROM_HEAP
+constexpr bool kHeapOnly = true;
+#else
+constexpr bool kHeapOnly = false;
+#endif
+
+uint32_t* pixelsAfter(unsigned char* start, size_t header, PixelBlock block)
+{
+    unsigned char* pixels = start + header;
+    std::memcpy(pixels - sizeof(PixelBlock), &block, sizeof block);
+    return reinterpret_cast<uint32_t*>(pixels);
+}
+
+} // namespace
+
 uint32_t* Image::allocatePixels(int width, int height)
 {
     if (!sizeAllowed(width, height))
         return nullptr;
-    return static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t)));
+    const size_t pixelBytes = size_t(width) * size_t(height) * sizeof(uint32_t);
+    if constexpr (kHeapOnly)
+        return static_cast<uint32_t*>(std::calloc(pixelBytes, 1));
+    if (pixelBytes < kMappedPixelBytes) {
+        auto* start = static_cast<unsigned char*>(std::calloc(1, pixelBytes + kHeapHeader));
+        return start ? pixelsAfter(start, kHeapHeader, { pixelBytes + kHeapHeader, 0 }) : nullptr;
+    }
+    // A fresh mapping reads as zeros.
+    const size_t bytes = pixelBytes + kMappedHeader;
+    void* start = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        return nullptr;
+    return pixelsAfter(static_cast<unsigned char*>(start), kMappedHeader, { bytes, 1 });
 }
 
 void Image::freePixels(uint32_t* pixels)
 {
-    std::free(pixels);
+    if constexpr (kHeapOnly) {
+        std::free(pixels);
+        return;
+    }
+    if (!pixels)
+        return;
+    auto* bytes = reinterpret_cast<unsigned char*>(pixels);
+    PixelBlock block;
+    std::memcpy(&block, bytes - sizeof(PixelBlock), sizeof block);
+    if (block.mapped)
+        munmap(bytes - kMappedHeader, block.bytes);
+    else
+        std::free(bytes - kHeapHeader);
 }
 
 Image::Image(const void* bytes, int length)

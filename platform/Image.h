@@ -93,7 +93,8 @@ public:
     static constexpr int64_t kMaxPixels = 64 * 1024 * 1024;
     static bool sizeAllowed(int64_t width, int64_t height);
     // Zero-filled pixel memory of width x height words; null when the size is
-    // refused or memory runs out.
+    // refused or memory runs out. Large blocks are mappings of their own,
+    // handed back to the system when freed: only freePixels frees either.
     static uint32_t* allocatePixels(int width, int height);
     static void freePixels(uint32_t* pixels);
 
