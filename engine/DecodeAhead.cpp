@@ -24,8 +24,9 @@ unsigned workerCount(size_t names)
 
 } // namespace
 
-DecodeAhead::DecodeAhead(std::vector<std::string> names, int64_t pixelBudget)
+DecodeAhead::DecodeAhead(std::vector<std::string> names, int64_t pixelBudget, int64_t mostPixelsAhead)
     : m_pixelBudget(pixelBudget)
+    , m_mostPixelsAhead(mostPixelsAhead)
 {
     m_entries.reserve(names.size());
     for (std::string& name : names) {
@@ -43,6 +44,7 @@ DecodeAhead::~DecodeAhead()
         std::lock_guard<std::mutex> guard(m_lock);
         m_stopping = true;
     }
+    m_taken.notify_all();
     for (std::thread& worker : m_workers)
         worker.join();
     for (Entry& entry : m_entries)
@@ -54,12 +56,18 @@ lang::Image* DecodeAhead::decode(const std::string& name)
     return new lang::Image(lang::String(name.c_str()));
 }
 
+int64_t DecodeAhead::pixelsOf(lang::Image* image)
+{
+    return image && image->isLoaded() ? static_cast<int64_t>(image->getWidth()) * image->getHeight() : 0;
+}
+
 void DecodeAhead::work()
 {
     for (;;) {
         size_t index;
         {
-            std::lock_guard<std::mutex> guard(m_lock);
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_taken.wait(guard, [this] { return m_stopping || m_pixelsAhead < m_mostPixelsAhead; });
             while (m_nextWaiting < m_entries.size() && m_entries[m_nextWaiting].stage != Stage::Waiting)
                 ++m_nextWaiting;
             if (m_stopping || m_nextWaiting == m_entries.size() || m_decodedPixels >= m_pixelBudget)
@@ -70,8 +78,8 @@ void DecodeAhead::work()
         lang::Image* image = decode(m_entries[index].name);
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            if (image->isLoaded())
-                m_decodedPixels += static_cast<int64_t>(image->getWidth()) * image->getHeight();
+            m_decodedPixels += pixelsOf(image);
+            m_pixelsAhead += pixelsOf(image);
             m_entries[index].image = image;
             m_entries[index].stage = Stage::Done;
         }
@@ -99,5 +107,8 @@ lang::Image* DecodeAhead::take(const std::string& name)
     entry.stage = Stage::Taken;
     lang::Image* image = entry.image;
     entry.image = nullptr;
+    m_pixelsAhead -= pixelsOf(image);
+    guard.unlock();
+    m_taken.notify_all();
     return image;
 }

@@ -151,3 +151,26 @@ TEST(DecodeAhead, PastItsPixelBudgetTheTakerDecodes)
         EXPECT_EQ(image->getWidth(), name[1] == 'a' ? 2 : 3);
     }
 }
+
+TEST(DecodeAhead, WorkersHeldBackByTheirWindowLeaveEveryPictureToBeTaken)
+{
+    // A window of one pixel: the workers stop after one picture until it is
+    // taken. Taken out of the listed order, every picture still comes (the
+    // taker decodes the ones no worker reached) and nothing waits for ever.
+    testsupport::ArchiveFixture archive(archiveOf({ { "a", png(2, 1) }, { "b", png(3, 2) }, { "c", png(4, 3) } }));
+    const std::vector<std::string> listed { "+a", "+b", "+c", "+a", "+b", "+c" };
+    const std::vector<const char*> orders[] = {
+        { "+c", "+b", "+a", "+c", "+b", "+a" },
+        { "+a", "+a", "+c", "+b", "+c", "+b" },
+    };
+    for (const auto& order : orders) {
+        DecodeAhead ahead(listed, DataLoader::kMaxDataSetPixels, 1);
+        for (const char* name : order) {
+            ObjectRef<Image> image(ahead.take(name));
+            ASSERT_TRUE(image && image->isLoaded()) << name;
+            EXPECT_EQ(image->getWidth(), 2 + (name[1] - 'a')) << name;
+        }
+    }
+    // Dropped with pictures decoded and workers waiting on the window.
+    DecodeAhead untaken(listed, DataLoader::kMaxDataSetPixels, 1);
+}
