@@ -17,6 +17,7 @@
 #include "lang/Vector.h"
 #include "platform/AudioClip.h"
 #include "platform/Image.h"
+#include "sprite/DialogSprite.h"
 #include "sprite/FancyContainer.h"
 #include "sprite/LoaderLink.h"
 #include "sprite/Sprite.h"
@@ -652,6 +653,11 @@ void DataLoader::loadChildren(FancyContainer* container, const String& subScript
             container->add(static_cast<Sprite*>(child));
     }
     container->onChildrenLoaded(nested.get());
+    // A dialog that starts hidden gives up its pictures now rather than at
+    // its first turn, so that the pictures of all the hidden dialogs are
+    // never held at once; it reads them again when it is first shown.
+    if (container->instanceOf("DialogSprite"))
+        static_cast<DialogSprite*>(container)->unloadChildImagesWhileHidden();
 }
 
 // The counting pass looks into a container's sub-script, through a nested

@@ -200,6 +200,15 @@ bool DialogSprite::mouseMove(lang::Event* e)
     return overButton;
 }
 
+void DialogSprite::unloadChildImagesWhileHidden()
+{
+    if (isVisible() || !childImagesLoaded)
+        return;
+    unloadChildImages();
+    releaseOffscreen();
+    childImagesLoaded = false;
+}
+
 bool DialogSprite::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     if (!isVisible() && childImagesLoaded) {

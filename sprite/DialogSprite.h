@@ -29,6 +29,10 @@ public:
     // Unloads the children's images while hidden and reloads them on the
     // first frame shown again.
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // While hidden: the children's images give up their pixels now, as the
+    // next frame would (those that can be read again by name); the data
+    // loader calls it once a dialog's children are in.
+    void unloadChildImagesWhileHidden();
     // Keeps the loader's name table (one reference) for getChild.
     void onChildrenLoaded(DataLoader* loader) override;
 
