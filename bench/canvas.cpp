@@ -7,9 +7,9 @@
 // Figures: CPU time of one turn idle at the main menu, on the map and in a
 // level (warm, and cold after a 40 ms sleep as in the running game), of the
 // turns of a deal, of a full repaint of levels 1, 73 and 78 with and without
-// the present, the load the splash hides (init and data load), and heap
-// allocations per turn. Run from the build folder, or give the run folder
-// (archive and layouts) in TK_RUN_DIR.
+// the present, the load the splash hides (init and data load), the first
+// turn of a dialog shown again, and heap allocations per turn. Run from the
+// build folder, or give the run folder (archive and layouts) in TK_RUN_DIR.
 #include "engine/User.h"
 #include "game/ClassRecords.h"
 #include "game/MenuMapDialog.h"
@@ -352,6 +352,26 @@ void BM_LoadAfterSplash(benchmark::State& state)
     }
 }
 
+// The first turn of a dialog shown again after turns hidden, in wall time:
+// the pictures it gave up while hidden are decoded again in that turn. The
+// map opened from the main menu, and the main menu opened from the map.
+void BM_FirstShow(benchmark::State& state)
+{
+    Game& game = Game::shared();
+    const bool map = state.range(0) == kMap;
+    for (auto _ : state) {
+        if (map)
+            game.showMainMenu();
+        else
+            game.showMap();
+        game.command(map ? "bGoToMapMenu" : "bbacktomainmenu");
+        auto start = std::chrono::steady_clock::now();
+        game.turn();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetLabel(screenName(static_cast<int>(state.range(0))));
+}
+
 } // namespace
 
 BENCHMARK(BM_IdleTurn)->DenseRange(kMainMenu, kLevel)->Unit(benchmark::kMicrosecond);
@@ -360,3 +380,4 @@ BENCHMARK(BM_DealTurn)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrose
 BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(73)->Arg(78)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaintPresented)->Arg(1)->Arg(73)->Arg(78)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadAfterSplash)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstShow)->Arg(kMainMenu)->Arg(kMap)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
