@@ -544,7 +544,10 @@ private:
             std::vector<int> free = freeCards(false);
             if (!free.empty() && (isShown(c.fanPointer) || m_game->clickButton("ifanbutton"))) {
                 stepFrames(m_dice.below(3));
-                return clickCard(free.front());
+                // Cards fanned away a moment ago may have flown over the
+                // chosen one meanwhile: the choice is made again now.
+                free = freeCards(false);
+                return !free.empty() && clickCard(free.front());
             }
         }
         return false;
