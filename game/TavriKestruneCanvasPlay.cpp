@@ -599,6 +599,14 @@ bool TavriKestruneCanvas::isUncovered(int pileOrMode, int id)
         RotateCardSprite* other = cardSprite(above);
         if (!other || !other->isVisible() || other->getMoveSteps() > 0)
             continue;
+        // A card played off the table (its sprite now on the waste or a
+        // pile, which may reach over a table card near it) covers nothing
+        // on the table.
+        CardInfo* record = above < state->table.count ? cardAt(state->table, above) : nullptr;
+        if (!record || record->id != above)
+            record = state->findTableOrStockCard(above);
+        if (!record || !record->inPlay || record->place != CardInfo::kPlaceTable)
+            continue;
         int dx = std::abs(other->x - sprite->x);
         int dy = std::abs(other->y - sprite->y);
         if (dx > reach || dy > reach)
