@@ -1,7 +1,8 @@
 // The pictures of dialogs that start hidden, on the real data: the load
 // leaves every hidden dialog without the pictures it can read again by name
-// (so that they are never all held at once), and a dialog first shown after
-// that paints exactly as one that gave its pictures up at its first turn.
+// (so that they are never all held at once) and the first screen with all of
+// its own, and a dialog first shown after that paints exactly as one that
+// gave its pictures up at its first turn.
 #include "engine/DataLoader.h"
 #include "engine/GameCanvas2.h"
 #include "engine/User.h"
@@ -117,14 +118,17 @@ TEST(HiddenDialogPictures, TheGameLoadLeavesEveryHiddenDialogWithoutItsPictures)
     }
     EXPECT_GE(hiddenDialogs, 9);
 
-    // The main menu, shown by the game once the data is in, has every
-    // picture from its first frame on.
+    // The main menu, the first screen, starts shown in the script: the load
+    // keeps its pictures, so its first frame reads none of them again.
     auto* menu = static_cast<DialogSprite*>(game.canvas().getSprite("MainMenuDialog"));
     ASSERT_TRUE(menu && menu->isVisible());
-    game.frame();
-    const Held held = picturesOf(menu);
-    EXPECT_GT(held.nameable, 0);
-    EXPECT_EQ(held.loaded, held.nameable);
+    for (int frame = 0; frame < 2; ++frame) {
+        const Held held = picturesOf(menu);
+        EXPECT_GT(held.nameable, 0);
+        EXPECT_EQ(held.loaded, held.nameable);
+        EXPECT_TRUE(menu->childImagesLoaded);
+        game.frame();
+    }
 }
 
 TEST(HiddenDialogPictures, AHiddenDialogFirstShownPaintsAsOneThatGaveItsPicturesUpAtItsFirstTurn)

@@ -26,7 +26,10 @@ void makeScreens(Output& out, const Fonts& fonts)
     makeSavedGameDialog(out, fonts);
     script.sprite("SavedGameDialog", "DialogSprite:+dlg_saved", {}, { 200, 190, 400, 220, 1, 0 });
     makeMainMenu(out, fonts);
-    script.sprite("MainMenuDialog", "MainMenuDialog:+dlg_mainmenu", {}, { 0, 0, kScreenWidth, kScreenHeight, 0, 0 });
+    // Shown: the main menu is the first screen once the data is in, so the
+    // load keeps its pictures rather than giving them up as a hidden
+    // dialog's and reading them again for the first frame.
+    script.sprite("MainMenuDialog", "MainMenuDialog:+dlg_mainmenu", {}, { 0, 0, kScreenWidth, kScreenHeight, 0, 1 });
     makeMap(out, fonts);
     script.sprite("MenuMapDialog", "MenuMapDialog:+dlg_map", {}, { 0, 0, kScreenWidth, kScreenHeight, 0, 0 });
     script.sprite("Dim", "RectSprite", {}, { 0, 0, kScreenWidth, kScreenHeight, Script::word(0x90000000u), 0 });
