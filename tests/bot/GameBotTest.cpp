@@ -617,9 +617,25 @@ private:
         return true;
     }
 
+    // A move made while a reveal shows ends the reveal first, and the undo
+    // step is taken after that: the covered cards lie face down again in it.
     void remember()
     {
+        TavriKestruneState& s = state();
+        if (!canvas().revealShown) {
+            m_snapshotPrint = fingerprint(false);
+            m_remembered = true;
+            return;
+        }
+        // The face-up flags as the end of the reveal leaves them, then back
+        // as they are (no copy of the state: a new one would draw a seed).
+        std::vector<char> faceUp;
+        for (int i = 0; i < s.table.count; ++i)
+            faceUp.push_back(at(s.table, i)->faceUp);
+        s.updateUncovered();
         m_snapshotPrint = fingerprint(false);
+        for (int i = 0; i < s.table.count; ++i)
+            at(s.table, i)->faceUp = faceUp[static_cast<size_t>(i)];
         m_remembered = true;
     }
 
