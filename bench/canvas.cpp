@@ -274,6 +274,44 @@ void BM_IdleTurnCold(benchmark::State& state)
     state.SetLabel(screenName(static_cast<int>(state.range(0))));
 }
 
+// The cold turn in its three parts: the frame update (timers and every
+// sprite's update), the render (compose the dirty area, hand it to the
+// window) and the window thread's present; each counter is the mean in
+// microseconds.
+void BM_IdleTurnColdParts(benchmark::State& state)
+{
+    Game& game = Game::shared();
+    openScreen(game, static_cast<int>(state.range(0)));
+    TavriKestruneCanvas& canvas = game.canvas();
+    double update = 0;
+    double render = 0;
+    double present = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFrameIntervalMs));
+        double t0 = threadCpuSeconds();
+        double t1;
+        double t2;
+        {
+            lang::Synchronized guard(&canvas);
+            canvas.updateFrame();
+            t1 = threadCpuSeconds();
+            canvas.renderFrame();
+            t2 = threadCpuSeconds();
+        }
+        host::Display::pump(0);
+        double t3 = threadCpuSeconds();
+        update += t1 - t0;
+        render += t2 - t1;
+        present += t3 - t2;
+        state.SetIterationTime(t3 - t0);
+    }
+    const double perTurn = state.iterations() ? 1e6 / static_cast<double>(state.iterations()) : 0;
+    state.counters["update_us"] = update * perTurn;
+    state.counters["render_us"] = render * perTurn;
+    state.counters["present_us"] = present * perTurn;
+    state.SetLabel(screenName(static_cast<int>(state.range(0))));
+}
+
 // One whole deal of level 20 from "bstartgame"; the time is per turn.
 void BM_DealTurn(benchmark::State& state)
 {
@@ -376,6 +414,7 @@ void BM_FirstShow(benchmark::State& state)
 
 BENCHMARK(BM_IdleTurn)->DenseRange(kMainMenu, kLevel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleTurnCold)->DenseRange(kMainMenu, kLevel)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleTurnColdParts)->DenseRange(kMainMenu, kLevel)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DealTurn)->Iterations(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(73)->Arg(78)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaintPresented)->Arg(1)->Arg(73)->Arg(78)->Unit(benchmark::kMicrosecond);

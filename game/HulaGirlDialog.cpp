@@ -136,6 +136,11 @@ void HulaGirlDialog::lightTrail(int trail, int f)
     clone->setVisible(true);
 }
 
+bool HulaGirlDialog::isAtRest()
+{
+    return !isVisible() && DialogSprite::isAtRest();
+}
+
 bool HulaGirlDialog::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     lang::Synchronized guard(this, true);

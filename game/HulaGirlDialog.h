@@ -27,6 +27,8 @@ public:
     ~HulaGirlDialog() override;
 
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // Only while hidden: a shown sign lights its trails.
+    bool isAtRest() override;
     void onChildrenLoaded(DataLoader* loader) override;
     // The base's, then the left dancer's sheet mirrored again.
     void reloadChildImages() override;

@@ -627,6 +627,11 @@ void MenuMapDialog::raiseOverlays()
         dialogchildren::bringToTop(this, numbered(kVolcanoHotspot, s));
 }
 
+bool MenuMapDialog::isAtRest()
+{
+    return !isVisible() && DialogSprite::isAtRest();
+}
+
 bool MenuMapDialog::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     lang::Synchronized guard(this, true);

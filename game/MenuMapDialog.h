@@ -52,6 +52,8 @@ public:
     ~MenuMapDialog() override;
 
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // Only while hidden: a shown map moves its marker and smoke.
+    bool isAtRest() override;
     void onChildrenLoaded(DataLoader* loader) override;
     int keyDown(lang::Event* e) override;
     int handleCommand(const lang::String& command) override;

@@ -114,6 +114,11 @@ void OptionsDialog::refresh()
     }
 }
 
+bool OptionsDialog::isAtRest()
+{
+    return false;
+}
+
 bool OptionsDialog::update(int frameNumber, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     // A click on the check changes it at once and the frame a little later;

@@ -35,6 +35,8 @@ public:
     // The full-screen check follows the frame when its state changes by
     // other roads (Escape, the window manager).
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // Never: it follows the frame's full-screen state every frame.
+    bool isAtRest() override;
 
     // One reference; the previous store released.
     void setUser(User* user);

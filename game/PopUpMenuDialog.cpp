@@ -132,6 +132,11 @@ int PopUpMenuDialog::mouseDown(lang::Event* e)
     return kButtonClicked;
 }
 
+bool PopUpMenuDialog::isAtRest()
+{
+    return false;
+}
+
 bool PopUpMenuDialog::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     if (currentY != targetY) {

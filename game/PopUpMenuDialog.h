@@ -16,6 +16,8 @@ public:
     // On "bg" or "bmenu" (the point taken relative to the dialog).
     bool contains(int x, int y) override;
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // Never: it slides toward a target its commands set.
+    bool isAtRest() override;
     void onChildrenLoaded(DataLoader* loader) override;
     // While the menu is open or opening.
     bool acceptsKeys() override;

@@ -244,8 +244,10 @@ void Image::decode(const void* bytes, int length)
         m_width = width;
         m_height = height;
     }
-    if (m_pixels)
+    if (m_pixels) {
         m_transparent = hasAlpha;
+        s_decodeCount.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void Image::readNamed(const String& name, Image* target)

@@ -6,6 +6,7 @@
 #include "lang/Object.h"
 #include "lang/String.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace lang {
@@ -69,6 +70,9 @@ public:
     void makeDIB();
     void setTransparent(bool transparent);
     bool isLoaded() const { return m_pixels != nullptr; }
+    // Counts the decodes that gave an image pixels, in the whole process:
+    // whoever rests on an image having none looks again when it moves.
+    static uint64_t decodeCount() { return s_decodeCount.load(std::memory_order_relaxed); }
     void clearRect(int x, int y, int width, int height);
 
     int getWidth() const { return m_width; }
@@ -106,6 +110,7 @@ private:
 
     DibSection* m_dib { nullptr };
     CDC* m_dc { nullptr };
+    static inline std::atomic<uint64_t> s_decodeCount { 0 };
     uint32_t* m_pixels { nullptr };
     // Own pixel memory (not a DIB section's); null while the pixels are a DIB.
     uint32_t* m_ownPixels { nullptr };

@@ -86,9 +86,17 @@ bool AnimateSprite::isAnimating()
     return animating;
 }
 
+bool AnimateSprite::isAtRest()
+{
+    const int alpha = effects ? effects->alphaScale : targetAlpha;
+    return !paused && step == 0 && !animating && moveSteps <= 0 && fadeSteps <= 0 && x == targetX && y == targetY
+        && alpha == targetAlpha && Sprite::isAtRest();
+}
+
 void AnimateSprite::setPaused(bool value)
 {
     paused = value;
+    wakeOwner();
 }
 
 void AnimateSprite::moveTo(int newX, int newY, int steps)
@@ -97,6 +105,7 @@ void AnimateSprite::moveTo(int newX, int newY, int steps)
     targetY = newY;
     moveSteps = steps;
     animating = true;
+    wakeOwner();
 }
 
 void AnimateSprite::fadeTo(int alpha, int steps)
@@ -104,6 +113,7 @@ void AnimateSprite::fadeTo(int alpha, int steps)
     constexpr int kKeepCount = -1;
     targetAlpha = alpha;
     animating = true;
+    wakeOwner();
     if (steps == kKeepCount)
         return;
     fadeSteps = steps == 0 ? 1 : steps;
@@ -166,6 +176,7 @@ void AnimateSprite::setFrameDelay(int delay, int extra)
 {
     frameDelay = delay;
     extraDelay = extra;
+    wakeOwner();
 }
 
 int AnimateSprite::getFrame()
@@ -188,6 +199,7 @@ void AnimateSprite::setPingPong(bool value)
 {
     pingPong = value;
     animating = false;
+    wakeOwner();
 }
 
 void AnimateSprite::setAnimation(int newStep, bool loop)
@@ -196,6 +208,7 @@ void AnimateSprite::setAnimation(int newStep, bool loop)
     looping = loop;
     if (!loop && !pingPong)
         animating = true;
+    wakeOwner();
 }
 
 void AnimateSprite::setLocation(int newX, int newY)
@@ -223,6 +236,7 @@ void AnimateSprite::setColorScale(int alpha, int red, int green, int blue)
 {
     targetAlpha = alpha;
     Sprite::setColorScale(alpha, red, green, blue);
+    wakeOwner();
 }
 
 Sprite* AnimateSprite::clone()

@@ -23,6 +23,9 @@ public:
     // Advances frame animation, glide and fade, flushes the dirty rectangle,
     // then reports an ended animation to the listener.
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // Not paused (a paused sprite counts its frames), no frame animation,
+    // glide or fade to run and no end to report.
+    bool isAtRest() override;
     // A plain move makes the new position the glide's target.
     void setLocation(int x, int y) override;
     void setLocationQuiet(int x, int y) override;

@@ -209,6 +209,12 @@ void DialogSprite::unloadChildImagesWhileHidden()
     childImagesLoaded = false;
 }
 
+bool DialogSprite::isAtRest()
+{
+    const bool imagesDue = isVisible() ? drawnVisible && !childImagesLoaded : childImagesLoaded;
+    return !imagesDue && FancyContainer::isAtRest();
+}
+
 bool DialogSprite::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     if (!isVisible() && childImagesLoaded) {

@@ -33,6 +33,8 @@ public:
     // next frame would (those that can be read again by name); the data
     // loader calls it once a dialog's children are in.
     void unloadChildImagesWhileHidden();
+    // Also no children's pictures waiting to be dropped or read back.
+    bool isAtRest() override;
     // Keeps the loader's name table (one reference) for getChild.
     void onChildrenLoaded(DataLoader* loader) override;
 

@@ -30,6 +30,12 @@ FancyContainer::FancyContainer(int containerWidth, int containerHeight)
 FancyContainer::~FancyContainer()
 {
     lang::release(dirtyRegion);
+    // A child that outlives the list must not tell this container anything.
+    for (int i = 0; i < children->count; ++i) {
+        auto* child = static_cast<Sprite*>(children->elementAtUnchecked(i));
+        if (child && child->owner == this)
+            child->owner = nullptr;
+    }
     lang::release(children);
 }
 
@@ -63,11 +69,24 @@ bool FancyContainer::add(Sprite* child)
         lang::ObjectRef<Sprite> held = lang::ObjectRef<Sprite>::retain(child);
         for (int i = 0; i < children->count; ++i) {
             if (children->elementAtUnchecked(i) == child) {
+                markAwake(i);
                 children->removeElementAt(i);
+                m_childAtRest.erase(m_childAtRest.begin() + i);
+                m_childrenAwake.fetch_sub(1, std::memory_order_relaxed);
                 break;
             }
         }
         children->addElement(child);
+        m_childAtRest.push_back(0);
+        m_childrenAwake.fetch_add(1, std::memory_order_relaxed);
+        // A child that another container holds too keeps that one walking
+        // to it, since this one takes its wake-ups from now on.
+        if (child->owner != this) {
+            child->wakeOwner();
+            child->owner = this;
+        }
+        child->restingInOwner.store(false, std::memory_order_relaxed);
+        wakeOwner();
     }
     if (child->isVisible())
         invalidateLocal(*child->getBounds());
@@ -84,7 +103,14 @@ bool FancyContainer::remove(Sprite* child)
             continue;
         if (child->isVisible())
             invalidateLocal(*child->getBounds());
+        if (child->owner == this) {
+            child->owner = nullptr;
+            child->restingInOwner.store(false, std::memory_order_relaxed);
+        }
+        markAwake(i);
         children->removeElementAt(i);
+        m_childAtRest.erase(m_childAtRest.begin() + i);
+        m_childrenAwake.fetch_sub(1, std::memory_order_relaxed);
         break;
     }
     return true;
@@ -182,10 +208,49 @@ void FancyContainer::stepFade()
     }
 }
 
+bool FancyContainer::isAtRest()
+{
+    return !fadingIn && !fadingOut && m_childrenAwake.load(std::memory_order_relaxed) == 0 && Sprite::isAtRest();
+}
+
+void FancyContainer::markAwake(int index)
+{
+    if (index >= 0 && index < static_cast<int>(m_childAtRest.size()) && m_childAtRest[size_t(index)]) {
+        m_childAtRest[size_t(index)] = 0;
+        m_childrenAwake.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void FancyContainer::wakeAllChildren()
+{
+    for (int i = 0; i < static_cast<int>(m_childAtRest.size()); ++i)
+        markAwake(i);
+}
+
+void FancyContainer::wakeChild(Sprite* child)
+{
+    lang::Synchronized guard(children, true);
+    for (int i = children->count - 1; i >= 0; --i) {
+        if (children->elementAtUnchecked(i) == child) {
+            markAwake(i);
+            return;
+        }
+    }
+}
+
 bool FancyContainer::update(int frame, lang::Rectangle* dirtyOut, lang::Region* region)
 {
     stepFade();
     bool result = Sprite::update(frame, dirtyOut, region);
+    if (const uint64_t decodes = lang::Image::decodeCount(); decodes != m_decodesSeen) {
+        lang::Synchronized guard(children, true);
+        m_decodesSeen = decodes;
+        wakeAllChildren();
+    }
+    // Every child is at rest: the walk, which would touch each of them for
+    // an update that does nothing, is left out.
+    if (m_childrenAwake.load(std::memory_order_relaxed) == 0)
+        return result;
 
     const lang::Rectangle area(0, 0, width, height);
     lang::Region childRegion;
@@ -194,15 +259,42 @@ bool FancyContainer::update(int frame, lang::Rectangle* dirtyOut, lang::Region* 
         // The container holds its child list for its whole life.
         lang::Synchronized guard(children, true);
         const int count = children->count;
+        if (m_childAtRest.size() != size_t(count)) {
+            // The list was changed behind add and remove: every child is
+            // walked to until it rests again.
+            m_childAtRest.assign(size_t(count), 0);
+            m_childrenAwake.store(count, std::memory_order_relaxed);
+        }
         lang::Rectangle scratch;
         // A child's update may take children away; the walk stops at the end
-        // of what is left.
+        // of what is left. A child at rest is left out; one changed during
+        // the walk (by a command an update fires) is awake again by the time
+        // the walk reaches it, as a full walk would find it.
         for (int i = 0; i < count && i < children->count; ++i) {
-            auto* child = static_cast<Sprite*>(children->elementAtUnchecked(i));
-            if (!child)
+            if (m_childAtRest[size_t(i)])
                 continue;
+            auto* child = static_cast<Sprite*>(children->elementAtUnchecked(i));
+            if (!child) {
+                // Nothing to update, ever.
+                m_childAtRest[size_t(i)] = 1;
+                m_childrenAwake.fetch_sub(1, std::memory_order_relaxed);
+                continue;
+            }
             scratch.x = scratch.y = scratch.width = scratch.height = 0;
-            if (!child->update(frame, &scratch, &childRegion))
+            const bool changed = child->update(frame, &scratch, &childRegion);
+            if (const uint64_t decodes = lang::Image::decodeCount(); decodes != m_decodesSeen) {
+                // A picture decoded by this update: the children after it
+                // see its pixels this frame, as a full walk would.
+                m_decodesSeen = decodes;
+                wakeAllChildren();
+            }
+            if (i < children->count && children->elementAtUnchecked(i) == child && child->owner == this
+                && child->isAtRest()) {
+                child->restingInOwner.store(true, std::memory_order_relaxed);
+                m_childAtRest[size_t(i)] = 1;
+                m_childrenAwake.fetch_sub(1, std::memory_order_relaxed);
+            }
+            if (!changed)
                 continue;
             scratch.intersect(area);
             if (scratch.width <= 0)

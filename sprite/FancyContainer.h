@@ -6,7 +6,9 @@
 
 #include "sprite/Sprite.h"
 
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 class DataLoader;
 
@@ -32,6 +34,8 @@ public:
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
     // Forwarded to every child; the container's own scales stay.
     void setColorScale(int alpha, int red, int green, int blue) override;
+    // No fade running, nothing of its own to report and every child at rest.
+    bool isAtRest() override;
 
     // Called by the data loader once a sub-script's sprites were added.
     virtual void onChildrenLoaded(DataLoader* loader);
@@ -53,6 +57,8 @@ public:
     void invalidateLocal(const lang::Rectangle& r);
     // Marks the whole container for repainting.
     void resetRegion();
+    // A child's wakeOwner: its next update is walked to again.
+    void wakeChild(Sprite* child);
 
     LANG_CLASS(FancyContainer, Sprite)
 
@@ -73,6 +79,20 @@ protected:
     void releaseOffscreen();
 
 private:
+    // Per child (by index, kept in step with the list by add and remove):
+    // 1 when the child was at rest after its last update and has not been
+    // changed since, so the walk leaves it out; its update would do
+    // nothing. Only a child whose owner is this container can rest here.
+    std::vector<uint8_t> m_childAtRest;
+    // How many children are not at rest; 0 lets the walk be left out.
+    std::atomic<int> m_childrenAwake { 0 };
+    // Image::decodeCount when the children were last judged: a child may
+    // rest on its picture having no pixels, which a decode elsewhere (of a
+    // picture it shares) can change without telling it.
+    uint64_t m_decodesSeen { 0 };
+    void markAwake(int index);
+    void wakeAllChildren();
+
     static bool isSprite(Sprite* object);
     void stepFade();
     void paintDirect(lang::Graphics* g);

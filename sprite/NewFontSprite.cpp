@@ -254,6 +254,11 @@ lang::Rectangle* NewFontSprite::getBounds()
     return &bounds;
 }
 
+bool NewFontSprite::isAtRest()
+{
+    return !showCursor && Sprite::isAtRest();
+}
+
 bool NewFontSprite::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     if (showCursor && frame % kCursorBlinkFrames == 0) {

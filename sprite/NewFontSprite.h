@@ -36,6 +36,8 @@ public:
     void paint(lang::Graphics* g) override;
     // Blinks the cursor when it is enabled, then flushes the dirty rectangle.
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // Not while the cursor blinks (whoever turns it on calls wakeOwner).
+    bool isAtRest() override;
     // Loads the archive text on first use, then (left, y, width, height).
     lang::Rectangle* getBounds() override;
     Sprite* clone() override;

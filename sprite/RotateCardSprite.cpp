@@ -205,6 +205,11 @@ void RotateCardSprite::prerender()
     cache = rendered;
 }
 
+bool RotateCardSprite::isAtRest()
+{
+    return false;
+}
+
 bool RotateCardSprite::update(int frameNumber, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     ++tick;

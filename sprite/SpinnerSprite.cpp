@@ -52,6 +52,11 @@ void SpinnerSprite::setTarget(double newX, double newY, int newDelay)
     speed = std::hypot(targetX - centreX, targetY - centreY) / kArrivalFrames;
 }
 
+bool SpinnerSprite::isAtRest()
+{
+    return !(visible && image && image->isLoaded()) && Sprite::isAtRest();
+}
+
 bool SpinnerSprite::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     if (visible && image && image->isLoaded()) {

@@ -18,6 +18,8 @@ public:
     // angle in degrees, speed), and a sixth the angular step in milliradians.
     bool setParams(lang::ImageArray* images, lang::IntArray* numbers) override;
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // Only while hidden or without pixels: a shown spinner turns every frame.
+    bool isAtRest() override;
 
     // Centre and target (cx, cy), clockwise, no delay; angle in radians.
     void setOrbit(double cx, double cy, double radius, double angle, double speed);

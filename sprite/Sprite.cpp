@@ -10,6 +10,7 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/Region.h"
+#include "sprite/FancyContainer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,9 +104,30 @@ void Sprite::mergeDirty(lang::Rectangle& target, const lang::Rectangle& area)
 
 void Sprite::invalidateRect(const lang::Rectangle& rectangle)
 {
-    lang::Synchronized guard(&dirtyRect, true);
-    mergeDirty(dirtyRect, rectangle);
-    dirty = true;
+    {
+        lang::Synchronized guard(&dirtyRect, true);
+        mergeDirty(dirtyRect, rectangle);
+        dirty = true;
+    }
+    // After the sprite's own lock: the owner's child list comes first in
+    // the lock order.
+    wakeOwner();
+}
+
+bool Sprite::isAtRest()
+{
+    return !dirty.load(std::memory_order_relaxed) && drawnVisible == visible;
+}
+
+void Sprite::wakeOwner()
+{
+    // A sprite its owner already walks to has an owner that is not at rest
+    // either, so the climb stops at the first one that is awake.
+    for (Sprite* sprite = this; sprite->owner && sprite->restingInOwner.load(std::memory_order_relaxed);
+         sprite = sprite->owner) {
+        sprite->restingInOwner.store(false, std::memory_order_relaxed);
+        sprite->owner->wakeChild(sprite);
+    }
 }
 
 void Sprite::invalidate()
@@ -120,7 +142,9 @@ void Sprite::invalidate()
 
 bool Sprite::update(int, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
-    drawnVisible = visible;
+    // Written only on a change, so that an idle sprite's memory stays clean.
+    if (drawnVisible != visible)
+        drawnVisible = visible;
     if (!dirty)
         return false;
     lang::Synchronized guard(&dirtyRect, true);
@@ -190,6 +214,9 @@ void Sprite::setVisible(bool value)
     invalidate();
     visible = value;
     invalidate();
+    // The drawn visibility follows at the next update even when no area was
+    // reported (a sprite with no size or off the canvas).
+    wakeOwner();
 }
 
 int Sprite::getX()
@@ -261,6 +288,7 @@ void Sprite::copyTo(Sprite* target)
         storeRectangle(target->clip, clip);
     if (excludeRect)
         storeRectangle(target->excludeRect, excludeRect);
+    target->wakeOwner();
 }
 
 void Sprite::setClip(lang::Rectangle* rectangle)
@@ -293,6 +321,7 @@ void Sprite::setImage(lang::Image* newImage)
     lang::release(image);
     image = newImage;
     invalidate();
+    wakeOwner();
 }
 
 bool Sprite::findOpaqueEdge(int* px, int* py, char side, int minAlpha)
@@ -346,8 +375,11 @@ bool Sprite::isOpaqueAt(int px, int py)
 
 lang::FancyHelper* Sprite::ensureEffects()
 {
-    if (!effects)
+    if (!effects) {
         effects = new lang::FancyHelper();
+        // A sprite that fades toward a target alpha sees the new scale.
+        wakeOwner();
+    }
     return effects;
 }
 
@@ -388,6 +420,7 @@ void Sprite::reloadImage()
 {
     if (image)
         image->load();
+    wakeOwner();
 }
 
 void Sprite::drawWithEffects(lang::Graphics* g, lang::Image* picture, int left, int top)

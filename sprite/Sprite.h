@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
+class FancyContainer;
+
 namespace lang {
 class FancyHelper;
 class Image;
@@ -67,6 +69,17 @@ public:
     // Reports the current bounds of a visible sprite as dirty.
     virtual void invalidate();
 
+    // True when the next update has nothing to do (no area to report, the
+    // drawn visibility in step, nothing of its own to advance) until the
+    // sprite is changed. A container whose children are all at rest leaves
+    // out its walk over them until one of them is changed again, so a class
+    // whose update does work of its own answers false while it has any, and
+    // whatever starts that work calls wakeOwner.
+    virtual bool isAtRest();
+    // Tells the containers above this sprite that it has work for its next
+    // update, so that they walk their children again.
+    void wakeOwner();
+
     // The copying step of clone, reusable by subclasses.
     void copyTo(Sprite* target);
 
@@ -110,6 +123,12 @@ public:
     std::atomic<bool> dirty { false };
     // The area to repaint since the last update, under its own monitor.
     lang::Rectangle dirtyRect;
+    // The container whose child list holds this sprite, told by wakeOwner;
+    // not counted (the container's list holds the sprite, and the container
+    // clears this when it lets the sprite go).
+    FancyContainer* owner { nullptr };
+    // The owner leaves this sprite out of its walk until wakeOwner.
+    std::atomic<bool> restingInOwner { false };
 
 protected:
     lang::FancyHelper* ensureEffects();

@@ -124,6 +124,11 @@ lang::Rectangle* TextSprite::getBounds()
     return &bounds;
 }
 
+bool TextSprite::isAtRest()
+{
+    return !editing && Sprite::isAtRest();
+}
+
 bool TextSprite::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     if (editing && frame % kCaretBlinkFrames == 0) {

@@ -25,6 +25,8 @@ public:
     void paint(lang::Graphics* g) override;
     // Blinks the caret while editing, then flushes the dirty rectangle.
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // Not while the caret blinks (whoever turns it on calls wakeOwner).
+    bool isAtRest() override;
     lang::Rectangle* getBounds() override;
     // Drops the pre-rendered picture / renders it again when there is none.
     void unloadImage() override;

@@ -172,6 +172,11 @@ void WaveSprite::reloadImage()
     takePicture(source.get());
 }
 
+bool WaveSprite::isAtRest()
+{
+    return !(visible && image && image->isLoaded()) && Sprite::isAtRest();
+}
+
 bool WaveSprite::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     if (frame % interval == 0 && visible && image && image->isLoaded()) {

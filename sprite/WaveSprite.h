@@ -20,6 +20,8 @@ public:
     // height when not given) and frames between wave steps (1).
     bool setParams(lang::ImageArray* images, lang::IntArray* numbers) override;
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
+    // Only while hidden or without pixels: a shown wave moves.
+    bool isAtRest() override;
     // Places the unpadded picture at (x, y).
     void setLocation(int x, int y) override;
     int getX() override;

@@ -11,10 +11,14 @@
 #include "platform/Image.h"
 #include "platform/Region.h"
 #include "sprite/AnimateSprite.h"
+#include "sprite/DialogSprite.h"
+#include "sprite/SpinnerSprite.h"
+#include "support/ImageFixtures.h"
 #include "support/SpriteFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using lang::Image;
@@ -293,4 +297,270 @@ TEST(FancyContainer, ScriptNumbersAndNames)
     EXPECT_TRUE(container.instanceOf("Sprite"));
     EXPECT_TRUE(container.instanceOf("SpriteBase"));
     EXPECT_FALSE(container.instanceOf("DialogSprite"));
+}
+
+// --- children at rest ---
+//
+// A container leaves a child out of its walk while the child's update would
+// do nothing. Each case drives one sprite inside a hidden container nested
+// in a hidden dialog, and an identical sprite updated directly every frame;
+// whatever is done to the pair, the child must come out the same, frame by
+// frame, as the one that never rested.
+
+namespace {
+
+struct AnimateState {
+    int frame;
+    int x;
+    int y;
+    int alpha;
+    bool animating;
+    bool drawnVisible;
+    bool dirty;
+
+    bool operator==(const AnimateState&) const = default;
+};
+
+AnimateState stateOf(AnimateSprite& s)
+{
+    return { s.getFrame(), s.getX(), s.getY(), s.effects ? s.effects->alphaScale : -1, s.isAnimating(),
+        s.drawnVisible, s.dirty.load() };
+}
+
+AnimateSprite* gridSprite(Image* sheet)
+{
+    auto* sprite = new AnimateSprite();
+    sprite->setFrameGrid(sheet, 4, 1);
+    sprite->setLocation(3, 4);
+    return sprite;
+}
+
+bool updateAlone(Sprite& sprite, int frame)
+{
+    lang::Rectangle dirty;
+    lang::Region region;
+    return sprite.update(frame, &dirty, &region);
+}
+
+} // namespace
+
+TEST(FancyContainer, ChildrenAtRestGetWhatAnUpdateEveryFrameGives)
+{
+    using Action = std::function<void(AnimateSprite&)>;
+    struct Case {
+        const char* name;
+        Action setUp;
+        std::vector<std::pair<int, Action>> actions;
+    };
+    const Case cases[] = {
+        { "a looping animation started and stopped while resting", nullptr,
+            { { 6, [](AnimateSprite& s) { s.setAnimation(1, true); } },
+                { 20, [](AnimateSprite& s) { s.setAnimation(0, true); } },
+                { 31, [](AnimateSprite& s) { s.setAnimation(-1, true); } } } },
+        // A paused sprite counts its frames, which shift the animation's
+        // phase once it runs again.
+        { "paused and resumed while animating",
+            [](AnimateSprite& s) {
+                s.setFrameDelay(3, 0);
+                s.setAnimation(1, true);
+            },
+            { { 5, [](AnimateSprite& s) { s.setPaused(true); } },
+                { 12, [](AnimateSprite& s) { s.setPaused(false); } } } },
+        { "paused while resting, then animated",
+            [](AnimateSprite& s) { s.setFrameDelay(4, 0); },
+            { { 3, [](AnimateSprite& s) { s.setPaused(true); } }, { 9, [](AnimateSprite& s) { s.setPaused(false); } },
+                { 14, [](AnimateSprite& s) { s.setAnimation(1, true); } } } },
+        { "a glide and a fade",
+            nullptr,
+            { { 4, [](AnimateSprite& s) { s.moveTo(30, 12, 5); } },
+                { 15, [](AnimateSprite& s) { s.fadeTo(20, 4); } },
+                { 25, [](AnimateSprite& s) { s.setColorScale(64, 128, 128, 128); } } } },
+        { "a one-shot animation", nullptr, { { 7, [](AnimateSprite& s) { s.setAnimation(1, false); } } } },
+        { "hidden and shown again", nullptr,
+            { { 3, [](AnimateSprite& s) { s.setVisible(false); } }, { 8, [](AnimateSprite& s) { s.setVisible(true); } },
+                { 9, [](AnimateSprite& s) { s.setFrame(2); } } } },
+        { "moved", nullptr,
+            { { 5, [](AnimateSprite& s) { s.setLocation(9, 9); } }, { 10, [](AnimateSprite& s) { s.translate(-2, 1); } } } },
+    };
+    ObjectRef<Image> sheet(testsupport::solidImage(16, 4, kRed));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectRef<DialogSprite> dialog(new DialogSprite());
+        place(*dialog, 10, 10, 100, 100);
+        dialog->setVisible(false);
+        ObjectRef<FancyContainer> inner(new FancyContainer(80, 80));
+        inner->setVisible(false);
+        dialog->add(inner.get());
+        ObjectRef<AnimateSprite> child(gridSprite(sheet.get()));
+        ObjectRef<AnimateSprite> alone(gridSprite(sheet.get()));
+        // Siblings at rest around it.
+        ObjectRef<Sprite> before(solidSprite(0, 0, 2, 2, kBlue));
+        ObjectRef<Sprite> after(solidSprite(4, 4, 2, 2, kBlue));
+        inner->add(before.get());
+        inner->add(child.get());
+        inner->add(after.get());
+        if (c.setUp) {
+            c.setUp(*child);
+            c.setUp(*alone);
+        }
+        for (int frame = 1; frame <= 40; ++frame) {
+            for (const auto& [when, action] : c.actions) {
+                if (when == frame) {
+                    action(*child);
+                    action(*alone);
+                }
+            }
+            lang::Rectangle dirty;
+            lang::Region region;
+            dialog->update(frame, &dirty, &region);
+            updateAlone(*alone, frame);
+            ASSERT_EQ(stateOf(*child), stateOf(*alone)) << "frame " << frame;
+        }
+    }
+}
+
+TEST(FancyContainer, AChildAtRestIsLeftOutUntilItIsChanged)
+{
+    struct CountingUpdates : Sprite {
+        bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override
+        {
+            ++updates;
+            return Sprite::update(frame, dirtyOut, dirtyRegion);
+        }
+        int updates { 0 };
+    };
+    FancyContainer outer(100, 100);
+    ObjectRef<FancyContainer> inner(new FancyContainer(50, 50));
+    outer.add(inner.get());
+    ObjectRef<CountingUpdates> child(new CountingUpdates());
+    child->setLocation(1, 1);
+    inner->add(child.get());
+    ObjectRef<CountingUpdates> second(new CountingUpdates());
+    inner->add(second.get());
+
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            updateAlone(outer, i);
+    };
+    frames(3);
+    EXPECT_EQ(child->updates, 1);
+    EXPECT_EQ(second->updates, 1);
+
+    using Change = std::function<void()>;
+    const std::pair<const char*, Change> changes[] = {
+        { "a reported area", [&] { child->invalidateRect(lang::Rectangle(1, 1, 4, 4)); } },
+        { "hidden", [&] { child->setVisible(false); } },
+        { "shown with no size", [&] {
+             child->width = -1;
+             child->setVisible(true);
+         } },
+        { "a new picture", [&] { child->setImage(nullptr); } },
+        { "a picture read back", [&] { child->reloadImage(); } },
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const int before = child->updates;
+        change();
+        frames(3);
+        EXPECT_EQ(child->updates, before + 1);
+        EXPECT_EQ(child->drawnVisible, child->visible);
+        EXPECT_FALSE(child->dirty.load());
+    }
+    EXPECT_EQ(second->updates, 1);
+
+    // Taken out and put back on top, it is walked to again.
+    inner->add(second.get());
+    frames(2);
+    EXPECT_EQ(second->updates, 2);
+    // Once let go, its changes reach no container.
+    inner->remove(child.get());
+    const int updates = child->updates;
+    child->invalidateRect(lang::Rectangle(1, 1, 4, 4));
+    frames(2);
+    EXPECT_EQ(child->updates, updates);
+    EXPECT_EQ(child->owner, nullptr);
+}
+
+TEST(FancyContainer, AChildChangedDuringTheWalkIsUpdatedWhenTheWalkReachesIt)
+{
+    // A one-shot animation's end makes the listener start glides on the
+    // child before it (already passed this frame) and the one after it.
+    struct Starter : lang::Component {
+        bool handleEvent(lang::Event*) override
+        {
+            earlier->moveTo(20, 0, 2);
+            later->moveTo(20, 0, 2);
+            return true;
+        }
+        AnimateSprite* earlier { nullptr };
+        AnimateSprite* later { nullptr };
+    };
+    ObjectRef<Image> sheet(testsupport::solidImage(16, 4, kRed));
+    FancyContainer container(100, 100);
+    container.setVisible(false);
+    ObjectRef<AnimateSprite> earlier(gridSprite(sheet.get()));
+    ObjectRef<AnimateSprite> ending(gridSprite(sheet.get()));
+    ObjectRef<AnimateSprite> later(gridSprite(sheet.get()));
+    Starter starter;
+    starter.earlier = earlier.get();
+    starter.later = later.get();
+    ending->setListener(&starter, nullptr);
+    container.add(earlier.get());
+    container.add(ending.get());
+    container.add(later.get());
+    for (int frame = 1; frame <= 3; ++frame)
+        updateAlone(container, frame);
+    ASSERT_EQ(earlier->getX(), 3);
+
+    // Frames 0..3, once: the end is reported in the frame the last cell
+    // shows.
+    ending->setAnimation(1, false);
+    int frame = 4;
+    while (ending->isAnimating() && frame < 20)
+        updateAlone(container, frame++);
+    ASSERT_FALSE(ending->isAnimating());
+    // In the frame of the end: the later child took its first step, the
+    // earlier one takes it in the next frame.
+    EXPECT_EQ(later->getX(), 11);
+    EXPECT_EQ(earlier->getX(), 3);
+    updateAlone(container, frame);
+    EXPECT_EQ(earlier->getX(), 11);
+    EXPECT_EQ(later->getX(), 20);
+}
+
+TEST(FancyContainer, ASpinnerRestingWithoutPixelsTurnsOnceItsSharedPictureIsDecoded)
+{
+    fixtures::PngFixture fixture;
+    fixture.width = 4;
+    fixture.height = 4;
+    fixture.samples = fixtures::solidRgb(4, 4, 9, 9, 9);
+    const fixtures::Bytes png = fixtures::encodePng(fixture);
+    ObjectRef<Image> picture(new Image(png.data(), int(png.size())));
+    ASSERT_TRUE(picture->isLoaded());
+    auto spinnerOn = [&]() {
+        auto* spinner = new SpinnerSprite();
+        spinner->setImage(picture.get());
+        spinner->setOrbit(40, 40, 10, 0, 0);
+        return spinner;
+    };
+    FancyContainer container(100, 100);
+    container.setVisible(false);
+    ObjectRef<SpinnerSprite> child(spinnerOn());
+    ObjectRef<SpinnerSprite> alone(spinnerOn());
+    container.add(child.get());
+    picture->flush();
+    int restingX = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+        // Another sprite's picture read back: the shared one has pixels again.
+        if (frame == 6)
+            picture->decode(png.data(), int(png.size()));
+        updateAlone(container, frame);
+        updateAlone(*alone, frame);
+        ASSERT_EQ(child->getX(), alone->getX()) << "frame " << frame;
+        ASSERT_EQ(child->getY(), alone->getY()) << "frame " << frame;
+        if (frame == 5)
+            restingX = alone->getX();
+    }
+    EXPECT_NE(alone->getY(), 0);
+    EXPECT_NE(alone->getX(), restingX);
 }
