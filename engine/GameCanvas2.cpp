@@ -286,6 +286,88 @@ void GameCanvas2::runTimers()
     pass.clear();
 }
 
+// --- the display list's sprites at rest ---
+
+RestingSprites::~RestingSprites()
+{
+    for (size_t i = 0; i < m_members.size(); ++i)
+        dropEntry(i);
+}
+
+void RestingSprites::dropEntry(size_t index)
+{
+    Sprite* member = m_members[index];
+    if (!member)
+        return;
+    m_members[index] = nullptr;
+    m_rest[index] = 0;
+    // A sprite still kept at another index (the list was shifted) stays
+    // this list's.
+    if (member->owner == this && std::find(m_members.begin(), m_members.end(), member) == m_members.end()) {
+        member->owner = nullptr;
+        member->restingInOwner.store(false, std::memory_order_relaxed);
+    }
+    member->release();
+}
+
+void RestingSprites::noteDecodes()
+{
+    const uint64_t decodes = lang::Image::decodeCount();
+    if (decodes == m_decodesSeen)
+        return;
+    m_decodesSeen = decodes;
+    std::fill(m_rest.begin(), m_rest.end(), uint8_t { 0 });
+}
+
+bool RestingSprites::resting(int index, SpriteBase* item) const
+{
+    const auto i = static_cast<size_t>(index);
+    return i < m_rest.size() && m_rest[i] && static_cast<SpriteBase*>(m_members[i]) == item;
+}
+
+void RestingSprites::settle(lang::Vector* list, int index, SpriteBase* item)
+{
+    if (!item || index < 0 || index >= list->count || list->elementAtUnchecked(index) != item)
+        return;
+    const auto i = static_cast<size_t>(index);
+    if (i >= m_members.size()) {
+        m_members.resize(i + 1, nullptr);
+        m_rest.resize(i + 1, 0);
+    }
+    if (static_cast<SpriteBase*>(m_members[i]) != item) {
+        auto* sprite = dynamic_cast<Sprite*>(item);
+        if (!sprite)
+            return;
+        dropEntry(i);
+        sprite->addRef();
+        m_members[i] = sprite;
+    }
+    Sprite* member = m_members[i];
+    // One held by a container as well hears from its children through
+    // that one, so it is walked to every frame here.
+    if ((member->owner && member->owner != this) || !member->isAtRest())
+        return;
+    member->owner = this;
+    member->restingInOwner.store(true, std::memory_order_relaxed);
+    m_rest[i] = 1;
+}
+
+void RestingSprites::forget(SpriteBase* item)
+{
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        if (static_cast<SpriteBase*>(m_members[i]) == item)
+            dropEntry(i);
+    }
+}
+
+void RestingSprites::wakeMember(Sprite* member)
+{
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        if (m_members[i] == member)
+            m_rest[i] = 0;
+    }
+}
+
 // --- the frame ---
 
 void GameCanvas2::updateSprite(SpriteBase* sprite)
@@ -321,10 +403,22 @@ void GameCanvas2::updateFrame()
             // one alive through its update: a command fired inside it moves
             // sprites only through addSprite, which holds the sprite while it
             // moves it, and removals wait for the end of this pass.
-            for (int i = 0; i < displayList->count; ++i)
-                updateSprite(static_cast<SpriteBase*>(displayList->elementAtUnchecked(i)));
+            // A sprite at rest is left out: its update would do nothing. One
+            // changed during the walk (by a command an update fires) is awake
+            // again by the time the walk reaches it, as a full walk finds it.
+            m_resting.noteDecodes();
+            for (int i = 0; i < displayList->count; ++i) {
+                auto* sprite = static_cast<SpriteBase*>(displayList->elementAtUnchecked(i));
+                if (m_resting.resting(i, sprite))
+                    continue;
+                updateSprite(sprite);
+                m_resting.noteDecodes();
+                m_resting.settle(displayList, i, sprite);
+            }
             for (int i = pendingRemovals.count - 1; i >= 0; --i) {
-                displayList->removeElement(pendingRemovals.elementAtUnchecked(i));
+                auto* removed = static_cast<SpriteBase*>(pendingRemovals.elementAtUnchecked(i));
+                displayList->removeElement(removed);
+                m_resting.forget(removed);
                 pendingRemovals.removeElementAt(i);
             }
         } else {

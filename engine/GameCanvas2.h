@@ -10,7 +10,9 @@
 #include "lang/Synchronized.h"
 #include "lang/Vector.h"
 #include "platform/Rectangle.h"
+#include "sprite/SpriteOwner.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace lang {
@@ -26,6 +28,42 @@ class SpriteBase;
 
 // One named timer. It fires its name as a command after `ticks` frames, or
 // every `ticks` frames when repeating. Keeps Object's class name.
+// Which sprites of the display list are at rest, so that the frame update
+// leaves them out (their update would do nothing) until they are changed.
+// One entry per index: the sprite last found there (one reference, held
+// while the entry lasts) and whether it rests; an entry that no longer
+// matches its index (the list was changed) is walked to and judged again.
+// Changed only under the canvas monitor, like the sprites themselves.
+class RestingSprites final : public SpriteOwner {
+public:
+    RestingSprites() = default;
+    ~RestingSprites();
+    RestingSprites(const RestingSprites&) = delete;
+    RestingSprites& operator=(const RestingSprites&) = delete;
+
+    // Before a walk and after each update: a picture decoded since the last
+    // look has every member judged again (a sprite may rest on its picture
+    // having no pixels).
+    void noteDecodes();
+    // Whether the item at `index` rests and its update can be left out.
+    bool resting(int index, SpriteBase* item) const;
+    // After the item's update: it rests from now on when it is at rest and
+    // still at `index` of `list`.
+    void settle(lang::Vector* list, int index, SpriteBase* item);
+    // The item leaves the display list: whatever of it is kept goes.
+    void forget(SpriteBase* item);
+
+    void wakeMember(Sprite* member) override;
+    Sprite* ownerSprite() override { return nullptr; }
+
+private:
+    void dropEntry(size_t index);
+
+    std::vector<Sprite*> m_members;
+    std::vector<uint8_t> m_rest;
+    uint64_t m_decodesSeen { 0 };
+};
+
 class ScheduledCommand : public lang::Object {
 public:
     ScheduledCommand() = default;
@@ -126,4 +164,5 @@ private:
 
     // The records of the timer pass under way; empty between passes.
     std::vector<lang::ObjectRef<ScheduledCommand>> m_timerPass;
+    RestingSprites m_resting;
 };

@@ -538,6 +538,7 @@ void TavriKestruneCanvas::setMode(int newMode)
             if (fakeCard->angle != chosen->angle) {
                 fakeCard->setAngle(chosen->angle);
                 fakeCard->cacheValid = false;
+                fakeCard->wakeOwner();
             }
             putBelowShadow(fakeCard);
             fakeCard->setVisible(true);
@@ -773,6 +774,7 @@ void TavriKestruneCanvas::placeCardSprites()
         if (sprite->angle != angle) {
             sprite->setAngle(angle);
             sprite->cacheValid = false;
+            sprite->wakeOwner();
         }
         sprite->setLocation(state->getCardX(i), state->getCardY(i));
         if (sixth) {
@@ -905,6 +907,7 @@ void TavriKestruneCanvas::syncCardSprite(CardInfo* card, bool flipIfFaceUp, bool
         sprite->setLocation(card->x, card->y);
         sprite->kind = card->powerUp;
         sprite->cacheValid = false;
+        sprite->wakeOwner();
         sprite->setVisible(visible);
     } else {
         bool lostPowerUp = card->powerUp == CardInfo::kNoPowerUp && card->dealtPowerUp != CardInfo::kNoPowerUp

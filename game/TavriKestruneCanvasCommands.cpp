@@ -658,10 +658,7 @@ void TavriKestruneCanvas::stepWinCountDown()
             addSprite(nullptr, sprite, -1);
             sprite->setShadowGeometry(kLiftedShadow, kLiftedShadow, 0, 0);
             sprite->backDesign = state->backDesign;
-            sprite->tick = 0;
-            sprite->flipStep = 1;
-            sprite->flipping = true;
-            sprite->flying = true;
+            sprite->startFlyAway();
         }
         state->dropStockTop();
         state->score += kWinCardScore;

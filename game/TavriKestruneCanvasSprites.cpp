@@ -279,6 +279,7 @@ void TavriKestruneCanvas::resyncTableSprites(bool flip)
         if (sprite->angle != card->angle) {
             sprite->setAngle(card->angle);
             sprite->cacheValid = false;
+            sprite->wakeOwner();
         }
         if (card->faceUp)
             syncCardSprite(card, flip, true);
@@ -345,6 +346,7 @@ void TavriKestruneCanvas::flipCardToBack(RotateCardSprite* sprite)
     sprite->setCard(sprite->backDesign, 0);
     sprite->flipping = true;
     sprite->flipStep = 1;
+    sprite->wakeOwner();
     playSound(kFlipSound);
 }
 

@@ -227,9 +227,11 @@ void FancyContainer::wakeAllChildren()
         markAwake(i);
 }
 
-void FancyContainer::wakeChild(Sprite* child)
+void FancyContainer::wakeMember(Sprite* child)
 {
-    lang::Synchronized guard(children, true);
+    // Under the canvas monitor, as every change of a sprite is; no lock of
+    // its own, so that a wake from inside another container's walk (a
+    // command an update fires) adds nothing to the lock order.
     for (int i = children->count - 1; i >= 0; --i) {
         if (children->elementAtUnchecked(i) == child) {
             markAwake(i);

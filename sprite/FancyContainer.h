@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sprite/Sprite.h"
+#include "sprite/SpriteOwner.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace lang {
 class Vector;
 }
 
-class FancyContainer : public Sprite {
+class FancyContainer : public Sprite, public SpriteOwner {
 public:
     static constexpr int kDefaultFadeStep = 20;
     static constexpr int kInitialChildCapacity = 10;
@@ -58,7 +59,8 @@ public:
     // Marks the whole container for repainting.
     void resetRegion();
     // A child's wakeOwner: its next update is walked to again.
-    void wakeChild(Sprite* child);
+    void wakeMember(Sprite* child) override;
+    Sprite* ownerSprite() override { return this; }
 
     LANG_CLASS(FancyContainer, Sprite)
 

@@ -77,6 +77,7 @@ void RotateCardSprite::setAngle(int degrees)
         return;
     angle = degrees;
     cacheValid = false;
+    wakeOwner();
 }
 
 void RotateCardSprite::setCard(int newRow, int newColumn)
@@ -89,6 +90,7 @@ void RotateCardSprite::setCard(int newRow, int newColumn)
         return;
     CardSprite::setCard(newRow, newColumn);
     cacheValid = false;
+    wakeOwner();
 }
 
 void RotateCardSprite::setHighlighted(bool value)
@@ -97,6 +99,7 @@ void RotateCardSprite::setHighlighted(bool value)
         return;
     CardSprite::setHighlighted(value);
     cacheValid = false;
+    wakeOwner();
 }
 
 void RotateCardSprite::setShadowGeometry(int dx, int dy, int clipTop, int clipBottom)
@@ -105,12 +108,14 @@ void RotateCardSprite::setShadowGeometry(int dx, int dy, int clipTop, int clipBo
         return;
     CardSprite::setShadowGeometry(dx, dy, clipTop, clipBottom);
     cacheValid = false;
+    wakeOwner();
 }
 
 void RotateCardSprite::setColorScale(int newAlpha, int, int, int)
 {
     alpha = newAlpha;
     invalidate();
+    wakeOwner();
 }
 
 void RotateCardSprite::unloadImage()
@@ -128,6 +133,7 @@ void RotateCardSprite::reloadImage()
     if (image)
         image->load();
     imageLoaded = true;
+    wakeOwner();
 }
 
 void RotateCardSprite::startFlyAway()
@@ -136,6 +142,7 @@ void RotateCardSprite::startFlyAway()
     flipStep = 1;
     flipping = true;
     flying = true;
+    wakeOwner();
 }
 
 lang::Rectangle* RotateCardSprite::getBounds()
@@ -207,7 +214,8 @@ void RotateCardSprite::prerender()
 
 bool RotateCardSprite::isAtRest()
 {
-    return false;
+    const bool renderDue = !cacheValid && visible && imageLoaded;
+    return !flying && !flipping && !renderDue && targetAlpha == alpha && AnimateSprite::isAtRest();
 }
 
 bool RotateCardSprite::update(int frameNumber, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)

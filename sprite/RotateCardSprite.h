@@ -24,7 +24,8 @@ public:
     bool setParams(lang::ImageArray* images, lang::IntArray* numbers) override;
     void paint(lang::Graphics* g) override;
     bool update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion) override;
-    // Never: its tick, which the flight's wobble reads, counts every frame.
+    // Not while it flies, flips, fades or waits to be rendered again. Its
+    // tick then stands still, which nothing reads: a flight starts it at 0.
     bool isAtRest() override;
     // The bounds and then the rendered card's pixel (under renderLock).
     bool contains(int x, int y) override;

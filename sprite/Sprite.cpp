@@ -10,7 +10,7 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/Region.h"
-#include "sprite/FancyContainer.h"
+#include "sprite/SpriteOwner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,10 +123,11 @@ void Sprite::wakeOwner()
 {
     // A sprite its owner already walks to has an owner that is not at rest
     // either, so the climb stops at the first one that is awake.
-    for (Sprite* sprite = this; sprite->owner && sprite->restingInOwner.load(std::memory_order_relaxed);
-         sprite = sprite->owner) {
+    for (Sprite* sprite = this; sprite && sprite->owner && sprite->restingInOwner.load(std::memory_order_relaxed);) {
+        SpriteOwner* holder = sprite->owner;
         sprite->restingInOwner.store(false, std::memory_order_relaxed);
-        sprite->owner->wakeChild(sprite);
+        holder->wakeMember(sprite);
+        sprite = holder->ownerSprite();
     }
 }
 

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-class FancyContainer;
+class SpriteOwner;
 
 namespace lang {
 class FancyHelper;
@@ -123,10 +123,10 @@ public:
     std::atomic<bool> dirty { false };
     // The area to repaint since the last update, under its own monitor.
     lang::Rectangle dirtyRect;
-    // The container whose child list holds this sprite, told by wakeOwner;
-    // not counted (the container's list holds the sprite, and the container
-    // clears this when it lets the sprite go).
-    FancyContainer* owner { nullptr };
+    // The container (or canvas) whose list holds this sprite, told by
+    // wakeOwner; not counted (the owner clears it when it lets the sprite
+    // go).
+    SpriteOwner* owner { nullptr };
     // The owner leaves this sprite out of its walk until wakeOwner.
     std::atomic<bool> restingInOwner { false };
 

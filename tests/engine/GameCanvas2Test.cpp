@@ -13,8 +13,10 @@
 #include "lang/Vector.h"
 #include "platform/Cursor.h"
 #include "platform/Event.h"
+#include "platform/FancyHelper.h"
 #include "platform/Image.h"
 #include "platform/Region.h"
+#include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/DialogSprite.h"
 #include "sprite/RectSprite.h"
@@ -29,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using lang::Event;
@@ -343,6 +346,125 @@ TEST(GameCanvas2DisplayList, AddMovesAndNamesRemoveWaitsForTheFrame)
     EXPECT_EQ(order(), (std::vector<Sprite*> { c.get(), a.get() }));
     EXPECT_EQ(canvas->getSprite("x"), c.get());
     canvas->removeSprite(nullptr);
+}
+
+TEST(GameCanvas2DisplayList, SpritesAtRestGetWhatAnUpdateEveryFrameGives)
+{
+    // The frame update leaves out the sprites at rest. Whatever is done to
+    // the list and its sprites, each must come out as its twin updated
+    // directly every frame.
+    ObjectRef<ProbeCanvas> canvas(new ProbeCanvas());
+    canvas->installDisplayList();
+    ObjectRef<lang::Image> sheet(new lang::Image(16, 4, 1, false));
+    auto animated = [&] {
+        auto* sprite = new AnimateSprite();
+        sprite->setFrameGrid(sheet.get(), 4, 1);
+        sprite->setLocation(3, 4);
+        return sprite;
+    };
+    std::vector<ObjectRef<AnimateSprite>> listed;
+    std::vector<ObjectRef<AnimateSprite>> alone;
+    for (int i = 0; i < 4; ++i) {
+        listed.emplace_back(animated());
+        alone.emplace_back(animated());
+        canvas->addSprite(("s" + std::to_string(i)).c_str(), listed.back().get(), -1);
+    }
+    ObjectRef<Sprite> stranger(new Sprite());
+    using Action = std::function<void(AnimateSprite&, bool)>;
+    // Each action gets the sprite and whether it is the listed one.
+    const std::vector<std::tuple<int, int, Action>> actions = {
+        { 4, 1, [](AnimateSprite& s, bool) { s.setAnimation(1, true); } },
+        { 9, 1, [](AnimateSprite& s, bool) { s.setAnimation(0, true); } },
+        { 10, 2, [](AnimateSprite& s, bool) { s.moveTo(40, 20, 4); } },
+        { 12, 0, [](AnimateSprite& s, bool) { s.setPaused(true); } },
+        // The list changes under the resting sprites: moved by the canvas,
+        // and a sprite put in at the front behind the canvas's back.
+        { 14, 3,
+            [&](AnimateSprite& s, bool isListed) {
+                if (isListed)
+                    canvas->addSprite("s3", &s, 0);
+            } },
+        { 15, 3, [](AnimateSprite& s, bool) { s.setFrameDelay(2, 0); } },
+        { 16, 3, [](AnimateSprite& s, bool) { s.setAnimation(1, true); } },
+        { 18, 0,
+            [&](AnimateSprite&, bool isListed) {
+                if (isListed)
+                    canvas->displayList->insertElementAt(stranger.get(), 0);
+            } },
+        { 19, 0, [](AnimateSprite& s, bool) { s.setPaused(false); } },
+        { 20, 0, [](AnimateSprite& s, bool) { s.setAnimation(1, true); } },
+        { 22, 2, [](AnimateSprite& s, bool) { s.setVisible(false); } },
+        { 25, 2, [](AnimateSprite& s, bool) { s.fadeTo(30, 3); } },
+        { 30, 1, [](AnimateSprite& s, bool) { s.translate(5, 5); } },
+    };
+    for (int frame = 0; frame < 40; ++frame) {
+        for (const auto& [when, which, action] : actions) {
+            if (when == frame) {
+                action(*listed[size_t(which)], true);
+                action(*alone[size_t(which)], false);
+            }
+        }
+        ASSERT_EQ(canvas->frameCounter, frame);
+        canvas->updateFrame();
+        for (auto& twin : alone) {
+            lang::Rectangle dirty;
+            lang::Region region;
+            twin->update(frame, &dirty, &region);
+        }
+        for (size_t i = 0; i < listed.size(); ++i) {
+            SCOPED_TRACE("sprite " + std::to_string(i) + ", frame " + std::to_string(frame));
+            AnimateSprite& a = *listed[i];
+            AnimateSprite& b = *alone[i];
+            ASSERT_EQ(a.getFrame(), b.getFrame());
+            ASSERT_EQ(a.getX(), b.getX());
+            ASSERT_EQ(a.getY(), b.getY());
+            ASSERT_EQ(a.pauseOffset, b.pauseOffset);
+            ASSERT_EQ(a.drawnVisible, b.drawnVisible);
+            ASSERT_EQ(a.effects ? a.effects->alphaScale : -1, b.effects ? b.effects->alphaScale : -1);
+            ASSERT_EQ(a.dirty.load(), b.dirty.load());
+        }
+    }
+    // Taken off the list, a sprite hears nothing more from the canvas.
+    canvas->removeSprite(listed[1].get());
+    canvas->updateFrame();
+    EXPECT_EQ(listed[1]->owner, nullptr);
+}
+
+TEST(GameCanvas2DisplayList, ASpriteChangedDuringTheFrameUpdateIsUpdatedWhenTheWalkReachesIt)
+{
+    // A one-shot animation's end runs a command that starts glides on the
+    // sprite before it (already passed this frame) and the one after it.
+    ObjectRef<ProbeCanvas> canvas(new ProbeCanvas());
+    canvas->installDisplayList();
+    ObjectRef<lang::Image> sheet(new lang::Image(16, 4, 1, false));
+    std::vector<ObjectRef<AnimateSprite>> sprites;
+    for (int i = 0; i < 3; ++i) {
+        sprites.emplace_back(new AnimateSprite());
+        sprites.back()->setFrameGrid(sheet.get(), 4, 1);
+        sprites.back()->setLocation(3, 4);
+        canvas->addSprite(nullptr, sprites.back().get(), -1);
+    }
+    AnimateSprite& earlier = *sprites[0];
+    AnimateSprite& ending = *sprites[1];
+    AnimateSprite& later = *sprites[2];
+    ObjectRef<String> message(new String("ended"));
+    ending.setListener(canvas.get(), message.get());
+    canvas->react = [&](const std::string& command) {
+        if (command == "ended") {
+            earlier.moveTo(20, 0, 2);
+            later.moveTo(20, 0, 2);
+        }
+    };
+    canvas->frames(3);
+    ending.setAnimation(1, false);
+    while (ending.isAnimating() && canvas->frameCounter < 20)
+        canvas->frames(1);
+    ASSERT_EQ(canvas->commands(), (std::vector<std::string> { "ended" }));
+    EXPECT_EQ(later.getX(), 11);
+    EXPECT_EQ(earlier.getX(), 3);
+    canvas->frames(1);
+    EXPECT_EQ(earlier.getX(), 11);
+    EXPECT_EQ(later.getX(), 20);
 }
 
 TEST(GameCanvas2DisplayList, ANameStaysWithTheSpriteItNowFinds)

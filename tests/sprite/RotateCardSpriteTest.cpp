@@ -9,6 +9,8 @@
 #include "platform/FancyHelper.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
+#include "platform/Region.h"
+#include "sprite/FancyContainer.h"
 #include "support/CardFixtures.h"
 #include "support/SpriteFixtures.h"
 
@@ -459,4 +461,70 @@ TEST(RotateCardSpriteTest, CloneCard)
     EXPECT_EQ(rotated.faceColumn, 0);
     EXPECT_EQ(rotated.cache, nullptr);
     EXPECT_FALSE(rotated.cacheValid);
+}
+
+TEST(RotateCardSpriteTest, ACardAtRestInAContainerGetsWhatAnUpdateEveryFrameGives)
+{
+    // One card rests in a container between the changes, its twin is
+    // updated directly every frame; the two must agree frame by frame.
+    using Action = std::function<void(RotateCardSprite&)>;
+    const std::vector<std::pair<int, Action>> actions = {
+        { 3, [](RotateCardSprite& c) { c.setAngle(30); } },
+        { 8, [](RotateCardSprite& c) { c.setCard(1, 0); } },
+        { 12, [](RotateCardSprite& c) { c.setHighlighted(true); } },
+        { 15, [](RotateCardSprite& c) { c.setShadowGeometry(4, 4, 0, 0); } },
+        { 18, [](RotateCardSprite& c) {
+             c.setColorScale(40, 128, 128, 128);
+             c.fadeTo(128, 4);
+         } },
+        { 26, [](RotateCardSprite& c) { c.unloadImage(); } },
+        { 28, [](RotateCardSprite& c) { c.reloadImage(); } },
+        // As the game turns a card over: the fields, then the wake.
+        { 31, [](RotateCardSprite& c) {
+             c.flipping = true;
+             c.flipStep = 1;
+             c.wakeOwner();
+         } },
+        { 34, [](RotateCardSprite& c) { c.flipping = false; } },
+        { 40, [](RotateCardSprite& c) { c.startFlyAway(); } },
+    };
+    CardFixture inContainer;
+    CardFixture alone;
+    for (RotateCardSprite* card : { inContainer.card.get(), alone.card.get() }) {
+        card->flyDx = 40;
+        card->wobbleAmplitude = 6;
+        card->wobbleFrequency = 1;
+        card->wobblePhase = 0.5;
+    }
+    FancyContainer container(800, 600);
+    container.add(inContainer.card.get());
+    RotateCardSprite& a = *inContainer.card;
+    RotateCardSprite& b = *alone.card;
+    for (int frame = 1; frame <= 80; ++frame) {
+        for (const auto& [when, action] : actions) {
+            if (when == frame) {
+                action(a);
+                action(b);
+            }
+        }
+        lang::Rectangle dirty;
+        lang::Region region;
+        container.update(frame, &dirty, &region);
+        flushDirty(b, frame);
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(a.getX(), b.getX());
+        ASSERT_EQ(a.getY(), b.getY());
+        ASSERT_EQ(a.angle, b.angle);
+        ASSERT_EQ(a.alpha, b.alpha);
+        ASSERT_EQ(a.row, b.row);
+        ASSERT_EQ(a.column, b.column);
+        ASSERT_EQ(a.flipStep, b.flipStep);
+        ASSERT_EQ(a.flying, b.flying);
+        ASSERT_EQ(a.cacheValid, b.cacheValid);
+        ASSERT_EQ(a.drawnVisible, b.drawnVisible);
+        // The tick stands still while the card rests; a flight starts it at 0.
+        if (a.flying)
+            ASSERT_EQ(a.tick, b.tick);
+    }
+    EXPECT_FALSE(b.flying);
 }
