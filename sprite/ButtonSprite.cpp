@@ -82,7 +82,9 @@ bool ButtonSprite::updateHover(int px, int py)
 {
     if (state == kDisabled)
         return false;
-    if (isOpaqueAt(px, py)) {
+    // Outside its clip the picture is not drawn and a click is not taken
+    // (the bounds are cut to the clip), so the pointer there is not on it.
+    if (getBounds()->contains(px, py) && isOpaqueAt(px, py)) {
         if (!isSelected())
             setState(kHover);
         else if (stateFrames[kSelectedHover] != kHidden)
@@ -101,6 +103,11 @@ void ButtonSprite::setVisible(bool value)
 }
 
 void ButtonSprite::unloadImage()
+{
+    leaveHover();
+}
+
+void ButtonSprite::leaveHover()
 {
     if (state == kHover)
         setState(kNormal);

@@ -38,8 +38,11 @@ public:
     void setEnabled(bool enabled);
     void setStateFrames(int hover, int normal, int disabled, int selected, int selectedHover);
     bool isSelected();
-    // Hover follows the opaque pixels of the current cell; true over one.
+    // Hover follows the opaque pixels of the current cell where the button
+    // is drawn and takes clicks (its bounds, cut to its clip); true over one.
     bool updateHover(int x, int y);
+    // Hover goes (a selected button stays selected).
+    void leaveHover();
     void copyTo(ButtonSprite* target);
 
     LANG_CLASS(ButtonSprite, AnimateSprite)

@@ -171,6 +171,9 @@ bool DialogSprite::mouseMove(lang::Event* e)
         return false;
     const int localX = e->x - x;
     const int localY = e->y - y;
+    // Where mouseDown gives no button a click (a hidden dialog, a point
+    // outside the dialog, a fade-out), no button shows hover either.
+    const bool takesClicks = isVisible() && contains(e->x, e->y) && !fadingOut;
     bool overButton = false;
     lang::Synchronized guard(children);
     bool nestedAsked = false;
@@ -179,13 +182,16 @@ bool DialogSprite::mouseMove(lang::Event* e)
         if (!child)
             continue;
         if (child->instanceOf("ButtonSprite")) {
+            auto* button = static_cast<ButtonSprite*>(child);
             // Every button follows the pointer, so that hover leaves the
             // ones under a nested dialog too.
-            if (static_cast<ButtonSprite*>(child)->updateHover(localX, localY) && !nestedAsked)
+            if (!takesClicks)
+                button->leaveHover();
+            else if (button->updateHover(localX, localY) && !nestedAsked)
                 overButton = true;
             continue;
         }
-        DialogSprite* nested = nestedAsked ? nullptr : asVisibleDialog(child);
+        DialogSprite* nested = nestedAsked || !takesClicks ? nullptr : asVisibleDialog(child);
         if (!nested || !(nested->contains(localX, localY) || nested->modal))
             continue;
         nestedAsked = true;

@@ -45,7 +45,8 @@ public:
     // One of the results above; clickedName holds the clicked button's name.
     virtual int mouseDown(lang::Event* e);
     virtual int mouseUp(lang::Event* e);
-    // Moves hover on the buttons; true when the pointer is over one.
+    // Moves hover on the buttons; true when the pointer is over one. Where
+    // mouseDown would give no button the click, every button leaves hover.
     virtual bool mouseMove(lang::Event* e);
 
     // The child registered under exactly that name, borrowed; null when

@@ -212,6 +212,36 @@ TEST(ButtonSpriteTest, HoverFollowsOpaquePixelsClicksTheCell)
     }
 }
 
+// Cut by its clip, a button is neither drawn nor clicked outside it: there
+// the pointer gives no hover, over the opaque cell as it is.
+TEST(ButtonSpriteTest, HoverStaysInsideTheClipAsClicksDo)
+{
+    struct Case {
+        const char* what;
+        int x;
+        int y;
+        bool hover;
+    };
+    const Case cases[] = {
+        { "inside the clip", 11, 22, true },
+        { "the clip's last column", 12, 20, true },
+        { "right of the clip", 13, 20, false },
+        { "below the clip", 10, 23, false },
+    };
+    ButtonFixture fixture;
+    ButtonSprite& button = *fixture.button;
+    lang::Rectangle clip(0, 0, 13, 23);
+    button.setClip(&clip);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        button.setState(ButtonSprite::kHover);
+        EXPECT_EQ(button.updateHover(c.x, c.y), c.hover);
+        EXPECT_EQ(button.state, c.hover ? ButtonSprite::kHover : ButtonSprite::kNormal);
+        button.getBounds();
+        EXPECT_EQ(button.isHit(c.x, c.y), c.hover);
+    }
+}
+
 TEST(ButtonSpriteTest, CloneCopiesStatesAndFrames)
 {
     ButtonFixture fixture;

@@ -235,6 +235,44 @@ TEST(DialogSprite, HoverFollowsTheButtons)
     }
 }
 
+// Where a click gives no button to the dialog's walk (a hidden dialog, a
+// point outside it, a fade-out), no button shows hover either, and one that
+// did leaves it.
+TEST(DialogSprite, HoverOnlyWhereAClickWouldTakeTheButton)
+{
+    struct Case {
+        const char* what;
+        bool visible;
+        bool modal;
+        bool fadingOut;
+        int x, y;
+        bool over;
+    } cases[] = {
+        { "the part inside the dialog", true, false, false, 295, 145, true },
+        { "the part beyond the dialog's edge", true, false, false, 305, 145, false },
+        { "beyond the edge of a modal dialog", true, true, false, 305, 145, false },
+        { "a hidden dialog", false, false, false, 295, 145, false },
+        { "a dialog fading out", true, false, true, 295, 145, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogSprite dialog;
+        placeDialog(dialog, { 100, 100, 200, 100, c.modal ? 1 : 0 });
+        // Reaches 10 pixels past the dialog's right edge.
+        ObjectRef<ButtonSprite> edge(makeButton("bEdge", 190, 40, 20, 10));
+        dialog.add(edge.get());
+        settle(dialog);
+        edge->setState(ButtonSprite::kHover);
+        dialog.setVisible(c.visible);
+        dialog.fadingOut = c.fadingOut;
+        auto move = mouseAt(c.x, c.y, lang::Event::MOUSE_MOVE);
+        EXPECT_EQ(dialog.mouseMove(move.get()), c.over);
+        EXPECT_EQ(edge->state, c.over ? ButtonSprite::kHover : ButtonSprite::kNormal);
+        auto click = mouseAt(c.x, c.y);
+        EXPECT_EQ(dialog.mouseDown(click.get()) == DialogSprite::kButtonClicked, c.over);
+    }
+}
+
 TEST(DialogSprite, ScriptNumbers)
 {
     struct Case {
