@@ -564,3 +564,54 @@ TEST(FancyContainer, ASpinnerRestingWithoutPixelsTurnsOnceItsSharedPictureIsDeco
     EXPECT_NE(alone->getY(), 0);
     EXPECT_NE(alone->getX(), restingX);
 }
+
+TEST(FancyContainer, APictureDecodedByAnUpdateReachesTheRestingChildrenAfterIt)
+{
+    // A one-shot animation's end reads the shared picture back; the spinner
+    // after it in the walk, resting without pixels, turns in that frame.
+    fixtures::PngFixture fixture;
+    fixture.width = 4;
+    fixture.height = 4;
+    fixture.samples = fixtures::solidRgb(4, 4, 9, 9, 9);
+    const fixtures::Bytes png = fixtures::encodePng(fixture);
+    ObjectRef<Image> picture(new Image(png.data(), int(png.size())));
+    struct Decoder : lang::Component {
+        bool handleEvent(lang::Event*) override
+        {
+            target->decode(bytes->data(), int(bytes->size()));
+            return true;
+        }
+        Image* target { nullptr };
+        const fixtures::Bytes* bytes { nullptr };
+    } decoder;
+    decoder.target = picture.get();
+    decoder.bytes = &png;
+    ObjectRef<Image> sheet(testsupport::solidImage(16, 4, kRed));
+    ObjectRef<AnimateSprite> ending(gridSprite(sheet.get()));
+    ending->setListener(&decoder, nullptr);
+    auto spinnerOn = [&]() {
+        auto* spinner = new SpinnerSprite();
+        spinner->setImage(picture.get());
+        spinner->setOrbit(40, 40, 10, 0, 0);
+        return spinner;
+    };
+    ObjectRef<SpinnerSprite> child(spinnerOn());
+    ObjectRef<SpinnerSprite> alone(spinnerOn());
+    FancyContainer container(100, 100);
+    container.setVisible(false);
+    container.add(ending.get());
+    container.add(child.get());
+    picture->flush();
+    for (int frame = 1; frame <= 3; ++frame)
+        updateAlone(container, frame);
+    ending->setAnimation(1, false);
+    bool turned = false;
+    for (int frame = 4; frame <= 20; ++frame) {
+        updateAlone(container, frame);
+        updateAlone(*alone, frame);
+        ASSERT_EQ(child->getX(), alone->getX()) << "frame " << frame;
+        ASSERT_EQ(child->getY(), alone->getY()) << "frame " << frame;
+        turned = turned || alone->getY() != 0;
+    }
+    EXPECT_TRUE(turned);
+}
