@@ -11,10 +11,11 @@
 //
 // The check plays one fixed seed; a seed gives the same game on every run.
 // By hand: test_bot --seeds N plays seeds 1 to N of every level and mode,
-// --seed S one other seed, --levels A-B narrows the levels. Seeds 1, 3, 4,
-// 5 and 7 still meet faults of the game that are not mended yet (a loaded
-// game's power-up counts, undo of a stock draw, the in-game menu's hidden
-// items taking clicks after Give up).
+// --seed S one other seed, --levels A-B narrows the levels. Of seeds 1 to
+// 27, 20 and 21 still meet a fault of the game that is not mended yet:
+// returning to the level within a few frames of Give up, while the
+// in-game menu is still sliding shut, a click on the undo button is taken
+// by the menu's hidden items (Options or Instructions opens, no undo).
 #include "game/CardInfo.h"
 #include "game/MenuMapDialog.h"
 #include "game/PopUpMenuDialog.h"
@@ -56,7 +57,7 @@ constexpr int kMaxActions = 4000;
 constexpr int kRetriesPerLevel = 1;
 // The seed the check plays: one whose course meets none of the faults
 // listed at the top.
-constexpr int kCheckSeed = 2;
+constexpr int kCheckSeed = 1;
 
 struct Options {
     int firstSeed { kCheckSeed };
