@@ -144,7 +144,20 @@ bool HulaGirlDialog::isAtRest()
 bool HulaGirlDialog::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     lang::Synchronized guard(this, true);
-    if (isVisible()) {
+    AnimateSprite* const both[2] = { rightDancer, leftDancer };
+    if (!isVisible()) {
+        // Nobody sees the dancers: they rest out of the walk and take up
+        // their dance where it would be when the sign shows again.
+        for (AnimateSprite* dancer : both) {
+            if (dancer)
+                dancer->holdCycle();
+        }
+    } else {
+        // Before their frames light the trails.
+        for (AnimateSprite* dancer : both) {
+            if (dancer)
+                dancer->releaseCycle(frame);
+        }
         struct Dancer {
             AnimateSprite* sprite;
             int trails[2];

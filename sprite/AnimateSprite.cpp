@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -89,7 +91,9 @@ bool AnimateSprite::isAnimating()
 bool AnimateSprite::isAtRest()
 {
     const int alpha = effects ? effects->alphaScale : targetAlpha;
-    return !paused && step == 0 && !animating && moveSteps <= 0 && fadeSteps <= 0 && x == targetX && y == targetY
+    // A held cycle rests once an update has recorded where it stopped.
+    const bool cycleRests = step == 0 || (cycleHeld && cycleSkipping && cycleStaysInRange());
+    return !paused && cycleRests && !animating && moveSteps <= 0 && fadeSteps <= 0 && x == targetX && y == targetY
         && alpha == targetAlpha && Sprite::isAtRest();
 }
 
@@ -314,40 +318,122 @@ bool AnimateSprite::isOpaqueAt(int px, int py)
     return (image->getPixels()[imageY * image->getWidth() + imageX] >> 24) != 0;
 }
 
-void AnimateSprite::advanceFrame()
+void AnimateSprite::cellAfter(int& cell, int& stride) const
 {
     // Cells and steps come from scripts: the arithmetic is done in 64 bits,
     // and a range of less than one cell (first > last) would divide by zero.
     const int64_t first = firstFrame;
     const int64_t last = lastFrame;
     const int64_t span = std::max<int64_t>(last - first + 1, 1);
-    int64_t stride = step;
-    int64_t next = int64_t { frame } + stride;
+    int64_t by = stride;
+    int64_t next = int64_t { cell } + by;
     if (next > last) {
         if (pingPong) {
             // The end cell is shown for a second advance.
-            next -= stride;
-            stride = -stride;
+            next -= by;
+            by = -by;
         } else if (looping) {
             next = (next - first) % span + first;
         } else {
-            next -= stride;
-            stride = 0;
+            next -= by;
+            by = 0;
         }
     }
     if (next < first) {
         if (pingPong) {
-            next -= stride;
-            stride = -stride;
+            next -= by;
+            by = -by;
         } else if (looping) {
             next += span;
         } else {
-            next -= stride;
-            stride = 0;
+            next -= by;
+            by = 0;
         }
     }
-    step = clampToInt(stride);
-    setFrame(clampToInt(next));
+    stride = clampToInt(by);
+    // As setFrame stores it.
+    cell = std::min(clampToInt(next), cellCount(cols, rows) - 1);
+}
+
+void AnimateSprite::advanceFrame()
+{
+    int cell = frame;
+    int stride = step;
+    cellAfter(cell, stride);
+    step = stride;
+    setFrame(cell);
+}
+
+bool AnimateSprite::cycleStaysInRange() const
+{
+    // Larger ranges are walked every frame rather than replayed.
+    constexpr int64_t kMaxReplayedSpan = 4096;
+    const int64_t span = int64_t { lastFrame } - firstFrame + 1;
+    if (step == 0 || span < 1 || span > kMaxReplayedSpan || frame < firstFrame || frame > lastFrame
+        || lastFrame > cellCount(cols, rows) - 1)
+        return false;
+    // A ping-pong step out of the range turns back to the cell it left; a
+    // looping step of at most the range wraps back into it.
+    return pingPong || (looping && std::abs(int64_t { step }) <= span);
+}
+
+void AnimateSprite::replaySkipped(int frameNo)
+{
+    cycleSkipping = false;
+    const int64_t from = skippedFrom;
+    const int64_t to = frameNo;
+    if (to <= from || step == 0)
+        return;
+    // The frames due an advance, as update counts them: every frame, or
+    // those whose phase is a multiple of the period.
+    const int64_t period = int64_t { frameDelay } + extraDelay;
+    int64_t advances = to - from;
+    if (frameDelay != 0 && period != 0) {
+        const int64_t every = period < 0 ? -period : period;
+        const auto floorDiv = [every](int64_t n) { return n >= 0 ? n / every : -((-n + every - 1) / every); };
+        advances = floorDiv(to - 1 - pauseOffset) - floorDiv(from - 1 - pauseOffset);
+    }
+    int cell = frame;
+    int stride = step;
+    // The cycle repeats once a cell is met again with the same direction:
+    // the advances are cut to what is left of the last round.
+    const bool inRange = cycleStaysInRange();
+    const int64_t span = int64_t { lastFrame } - firstFrame + 1;
+    std::vector<int64_t> seenAt;
+    if (inRange && advances > 2 * span)
+        seenAt.assign(size_t(2 * span), -1);
+    for (int64_t done = 0; done < advances; ++done) {
+        if (!seenAt.empty()) {
+            const size_t state = size_t(cell - firstFrame) * 2 + (stride > 0 ? 1 : 0);
+            if (seenAt[state] >= 0) {
+                const int64_t round = done - seenAt[state];
+                advances = done + (advances - done) % round;
+                seenAt.clear();
+                if (done >= advances)
+                    break;
+            } else {
+                seenAt[state] = done;
+            }
+        }
+        cellAfter(cell, stride);
+    }
+    step = stride;
+    setFrame(cell);
+}
+
+void AnimateSprite::holdCycle()
+{
+    cycleHeld = true;
+}
+
+void AnimateSprite::releaseCycle(int frameNo)
+{
+    if (!cycleHeld && !cycleSkipping)
+        return;
+    cycleHeld = false;
+    if (cycleSkipping)
+        replaySkipped(frameNo);
+    wakeOwner();
 }
 
 int AnimateSprite::nextStep(int from, int to, int steps)
@@ -399,6 +485,12 @@ void AnimateSprite::notifyEnd()
 
 bool AnimateSprite::update(int frameNo, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
+    if (cycleSkipping)
+        replaySkipped(frameNo);
+    if (cycleHeld) {
+        cycleSkipping = true;
+        skippedFrom = frameNo + 1;
+    }
     if (paused) {
         ++pauseOffset;
         return Sprite::update(frameNo, dirtyOut, dirtyRegion);

@@ -62,6 +62,18 @@ public:
     void setAnimation(int step, bool loop);
     void copyTo(AnimateSprite* target);
 
+    // A holder that knows the sprite cannot be seen (a hidden dialog's
+    // child) holds its cycle: a sprite whose only motion is a looping or
+    // ping-pong cycle inside its range then rests out of the walk. The frames
+    // it skips are replayed when it is next updated or released, so it stands
+    // on the cell, with the direction, it would have reached had it been
+    // updated every frame. The holder releases it before it changes the
+    // sprite's cycle fields.
+    void holdCycle();
+    // Replays the frames skipped before frameNo and has the sprite walked to
+    // again; frameNo is the frame whose update is still to come.
+    void releaseCycle(int frameNo);
+
     LANG_CLASS(AnimateSprite, Sprite)
 
     // Frames left in the current glide and fade; 0 = none.
@@ -95,6 +107,18 @@ public:
     int pauseOffset { 0 };
 
 private:
+    // The cycle is held; the frames from skippedFrom on have not been
+    // updated when cycleSkipping is set.
+    bool cycleHeld { false };
+    bool cycleSkipping { false };
+    int skippedFrom { 0 };
+    // The cycle keeps the cell inside firstFrame..lastFrame for ever.
+    bool cycleStaysInRange() const;
+    // Advances the cell and step by the frame animation of the frames from
+    // skippedFrom up to (not including) frameNo, unpaused as they were.
+    void replaySkipped(int frameNo);
+    // The cell and step one advance takes (cell, step) to.
+    void cellAfter(int& cell, int& stride) const;
     // The column and row of the current cell in the grid.
     void currentCell(int* column, int* row) const;
     // One advance of the frame animation over firstFrame..lastFrame.

@@ -184,3 +184,55 @@ TEST(HulaGirlDialog, WithoutDataNumbersTheSignStaysInert)
     testsupport::flushDirty(*sign.dialog);
     EXPECT_EQ(sign.childCount(), 12);
 }
+
+TEST(HulaGirlDialog, DancersRestWhileHiddenAndShowWhereTheirDanceWouldBe)
+{
+    // One sign stays shown and updated every frame; the other is hidden for
+    // a while, left out of the walk once it rests as the canvas does, then
+    // shown again: from that frame on its dancers and their trails match.
+    for (const int hiddenFrames : { 1, 2, 13, 27, 28, 29, 60, 500 }) {
+        WinSign shown;
+        WinSign hidden;
+        for (WinSign* sign : { &shown, &hidden }) {
+            for (AnimateSprite* dancer : { sign->right, sign->left }) {
+                dancer->setFrameDelay(1, 0);
+                dancer->setAnimation(1, true);
+            }
+            // The left dancer a few cells ahead, so the two differ.
+            sign->left->setFrame(3);
+        }
+        int frame = 0;
+        const auto run = [&frame](WinSign& sign) {
+            if (sign.dialog->isAtRest())
+                return false;
+            testsupport::flushDirty(*sign.dialog, frame);
+            return true;
+        };
+        hidden.dialog->setVisible(false);
+        int updatesWhileHidden = 0;
+        for (int i = 0; i < hiddenFrames; ++i, ++frame) {
+            run(shown);
+            if (run(hidden))
+                ++updatesWhileHidden;
+        }
+        if (hiddenFrames > 2) {
+            EXPECT_TRUE(hidden.dialog->isAtRest()) << hiddenFrames;
+            EXPECT_LE(updatesWhileHidden, 2) << hiddenFrames;
+        }
+        hidden.dialog->setVisible(true);
+        for (int i = 0; i < 40; ++i, ++frame) {
+            run(shown);
+            ASSERT_TRUE(run(hidden)) << hiddenFrames;
+            for (int d = 0; d < 2; ++d) {
+                AnimateSprite* mine = d == 0 ? hidden.right : hidden.left;
+                AnimateSprite* twin = d == 0 ? shown.right : shown.left;
+                ASSERT_EQ(mine->getFrame(), twin->getFrame()) << hiddenFrames << ", frame " << i;
+            }
+            // Each trail's glow stands at the point of the frame it lit.
+            for (int trail = 0; trail < HulaGirlDialog::kTrailCount; ++trail) {
+                ASSERT_EQ(hidden.glows[trail]->getX(), shown.glows[trail]->getX()) << hiddenFrames << ", " << trail;
+                ASSERT_EQ(hidden.glows[trail]->getY(), shown.glows[trail]->getY()) << hiddenFrames << ", " << trail;
+            }
+        }
+    }
+}

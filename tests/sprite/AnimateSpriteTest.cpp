@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -485,4 +486,96 @@ TEST(AnimateSpriteTest, PaintAppliesEffectsAndTheClip)
     EXPECT_NEAR(double((blended >> 16) & 0xFF), 127.0, 1.0);
     EXPECT_EQ(pixelAt(canvas.get(), 1, 0), kBlack) << "cut by the clip";
     EXPECT_EQ(g->getFancyHelper()->alphaScale, 128);
+}
+
+TEST(AnimateSpriteTest, AHeldCycleRestsAndTakesUpTheCellItWouldHaveReached)
+{
+    // Each cycle runs beside a twin updated every frame; the held one skips
+    // `skipped` frames (resting), is then released or woken by an update,
+    // and must stand where the twin stands from then on.
+    struct Cycle {
+        const char* name;
+        int cells;
+        int delay;
+        int extraDelay;
+        int step;
+        bool pingPong;
+        int pausedFrames;
+    };
+    const Cycle cycles[] = {
+        { "every frame, 28 cells", 28, 1, 0, 1, false, 0 },
+        { "every frame, no delay", 28, 0, 0, 1, false, 0 },
+        { "delay 2 + 1, step 3, after a pause", 7, 2, 1, 3, false, 5 },
+        { "backwards", 5, 1, 0, -2, false, 2 },
+        { "ping-pong", 6, 3, 0, 2, true, 1 },
+        { "ping-pong, step wider than the range", 4, 1, 0, 9, true, 0 },
+    };
+    const int skips[] = { 0, 1, 5, 27, 28, 29, 57, 1000 };
+    for (const Cycle& c : cycles) {
+        for (const int skipped : skips) {
+            for (const bool byRelease : { true, false }) {
+                const std::string label = std::string(c.name) + ", skipped " + std::to_string(skipped)
+                    + (byRelease ? ", released" : ", woken");
+                Animated twin(c.cells);
+                Animated held(c.cells);
+                for (Animated* a : { &twin, &held }) {
+                    a->sprite->setFrameDelay(c.delay, c.extraDelay);
+                    a->sprite->setPingPong(c.pingPong);
+                    a->sprite->setAnimation(c.step, true);
+                    a->sprite->setPaused(c.pausedFrames > 0);
+                    for (int i = 0; i < c.pausedFrames; ++i)
+                        a->frame();
+                    a->sprite->setPaused(false);
+                    for (int i = 0; i < 3; ++i)
+                        a->frame();
+                }
+                held.sprite->holdCycle();
+                twin.frame();
+                held.frame();
+                EXPECT_TRUE(held.sprite->isAtRest()) << label;
+                EXPECT_FALSE(twin.sprite->isAtRest()) << label;
+                for (int i = 0; i < skipped; ++i)
+                    twin.frame();
+                held.frameNo += skipped;
+                if (byRelease) {
+                    held.sprite->releaseCycle(held.frameNo + 1);
+                    EXPECT_FALSE(held.sprite->isAtRest()) << label;
+                }
+                for (int i = 0; i < 30; ++i) {
+                    if (byRelease) {
+                        // The cell is right before the update too, for a
+                        // holder that reads it first.
+                        ASSERT_EQ(held.sprite->getFrame(), twin.sprite->getFrame()) << label << ", frame " << i;
+                    }
+                    twin.frame();
+                    held.frame();
+                    ASSERT_EQ(held.sprite->getFrame(), twin.sprite->getFrame()) << label << ", frame " << i;
+                    ASSERT_EQ(held.sprite->step, twin.sprite->step) << label << ", frame " << i;
+                    if (!byRelease)
+                        held.frameNo += 3; // rests again: three frames skipped between updates
+                    for (int k = 0; !byRelease && k < 3; ++k)
+                        twin.frame();
+                }
+            }
+        }
+    }
+}
+
+TEST(AnimateSpriteTest, AHeldCycleThatCanLeaveItsRangeKeepsBeingUpdated)
+{
+    // A looping step wider than the range walks out of it: it is not
+    // replayed, so it never rests.
+    Animated a(3);
+    a.sprite->setFrameDelay(1, 0);
+    a.sprite->setAnimation(-5, true);
+    a.sprite->holdCycle();
+    a.frame();
+    EXPECT_FALSE(a.sprite->isAtRest());
+    // A glide beside the cycle keeps it awake too.
+    Animated b(4);
+    b.sprite->setAnimation(1, true);
+    b.sprite->moveTo(10, 0, 5);
+    b.sprite->holdCycle();
+    b.frame();
+    EXPECT_FALSE(b.sprite->isAtRest());
 }
