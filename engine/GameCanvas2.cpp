@@ -254,6 +254,23 @@ void GameCanvas2::fire(ScheduledCommand* record)
 void GameCanvas2::runTimers()
 {
     Synchronized timersGuard(&timers, true);
+    // Most frames fire nothing: then the pass only counts the one-shot
+    // records down, which needs neither the held copy nor a look-up each.
+    bool anyDue = false;
+    for (int i = 0; i < timers.count && !anyDue; ++i) {
+        auto* record = static_cast<ScheduledCommand*>(timers.elementAtUnchecked(i));
+        if (!record)
+            continue;
+        anyDue = record->repeating ? frameCounter % std::max(1, record->ticks) == 0 : record->ticks <= 1;
+    }
+    if (!anyDue) {
+        for (int i = 0; i < timers.count; ++i) {
+            auto* record = static_cast<ScheduledCommand*>(timers.elementAtUnchecked(i));
+            if (record && !record->repeating)
+                record->ticks -= 1;
+        }
+        return;
+    }
     // The records present now; records added by a command of this pass wait
     // for the next frame. Each is held so that a cancel cannot free it here.
     // The list is kept from frame to frame, so that a frame allocates nothing
