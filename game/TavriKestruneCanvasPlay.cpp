@@ -527,8 +527,6 @@ void TavriKestruneCanvas::undo()
         show(pileChooserText, false);
         mode = previousMode;
     }
-    state->run -= 1;
-    showStreak(true);
     playClickSound();
     TavriKestruneState* snapshot = state->undoSnapshot;
     snapshot->addRef();
@@ -542,6 +540,10 @@ void TavriKestruneCanvas::undo()
     state->layoutManager = &layoutManager;
     refreshAfterUndo();
     state->clearUndo();
+    // The streak shows the run the restored state holds: the run before the
+    // play taken back, or before the draw that broke it. A run of 1 or less
+    // shows nothing, so a streak that the undone play had made is hidden.
+    showStreak(state->run > 1);
     updateShadow();
     enablePlayButtons(true);
     setNumber(scoreNumber, state->score);

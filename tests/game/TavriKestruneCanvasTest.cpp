@@ -468,6 +468,45 @@ TEST(TavriKestruneCanvas, UndoRestoresThePlayOnceAndThenIsOff)
     EXPECT_EQ(c.state, &after);
 }
 
+TEST(TavriKestruneCanvas, UndoShowsTheStreakOfTheStateItRestores)
+{
+    // The run before the last action, and that action: a play adds one to
+    // the run, a draw breaks it; undo brings back the run before it, and
+    // the streak shows that run (nothing for a run of 1 or less).
+    struct Case {
+        int run;
+        bool draw;
+    };
+    const Case cases[] = { { 1, false }, { 3, false }, { 3, true }, { 0, true } };
+    for (const Case& c : cases) {
+        CanvasRig rig;
+        rig.startLevel(1);
+        if (!c.draw) {
+            for (int guard = 0; guard < 60 && !rig.playableTableCard() && rig.state().stock.count > 0; ++guard) {
+                rig.clickStockTop();
+                rig.frames(20);
+            }
+            ASSERT_NE(rig.playableTableCard(), nullptr);
+        }
+        rig.state().run = c.run;
+        if (c.draw)
+            rig.clickStockTop();
+        else
+            rig.clickCard(rig.playableTableCard()->id);
+        rig.frames(25);
+        Sprite* undo = rig.sprite("undobtn");
+        ASSERT_TRUE(enabled(undo)) << c.run << (c.draw ? " draw" : " play");
+        rig.click(undo->getX() + 5, undo->getY() + 5);
+        const bool shown = c.run > 1;
+        EXPECT_EQ(rig.state().run, c.run);
+        EXPECT_EQ(rig.sprite("inarowtext")->isVisible(), shown) << c.run << (c.draw ? " draw" : " play");
+        EXPECT_EQ(rig.sprite("inarownumbers1")->isVisible(), shown) << c.run << (c.draw ? " draw" : " play");
+        if (shown) {
+            EXPECT_EQ(numberShown(rig.sprite("inarownumbers1")), c.run) << c.run << (c.draw ? " draw" : " play");
+        }
+    }
+}
+
 TEST(TavriKestruneCanvas, TheMainMenuOffersTheSavedGameOnlyForAPlausibleFirstChunk)
 {
     struct Case {
