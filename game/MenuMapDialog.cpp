@@ -635,7 +635,14 @@ bool MenuMapDialog::isAtRest()
 bool MenuMapDialog::update(int frame, lang::Rectangle* dirtyOut, lang::Region* dirtyRegion)
 {
     lang::Synchronized guard(this, true);
-    if (isVisible()) {
+    if (!isVisible()) {
+        // Nobody sees the marker: its cycle rests out of the walk and is
+        // taken up where it would be when the map shows again.
+        if (marker)
+            marker->holdCycle();
+    } else {
+        if (marker)
+            marker->releaseCycle(frame);
         if (markerMoving) {
             ++markerFrames;
             if (markerFrames % kMarkerStepFrames == 0)

@@ -646,3 +646,39 @@ TEST(MenuMapDialog, WithoutDataNumbersTheMapIsNotSetUp)
     EXPECT_EQ(bare->cardPrototype, nullptr);
     EXPECT_EQ(bare->children->count, 1);
 }
+
+TEST(MenuMapDialog, AHiddenMapsMarkerRestsAndShowsWhereItsCycleWouldBe)
+{
+    // The marker bobs through its cells as the data script sets it up; one
+    // map stays shown, the other is hidden (left out of the walk once it
+    // rests, as the canvas does) and shown again.
+    for (const int hiddenFrames : { 1, 5, 23, 24, 25, 100 }) {
+        Map shown;
+        Map hidden;
+        for (Map* map : { &shown, &hidden }) {
+            lang::ObjectRef<lang::Image> sheet(new lang::Image(16, 4, 2, false));
+            map->marker->setFrameGrid(sheet.get(), 4, 1);
+            map->marker->setFrameDelay(3, 0);
+            map->marker->setPingPong(true);
+            map->marker->setAnimation(1, true);
+        }
+        int frame = 0;
+        const auto run = [&frame](Map& map) {
+            if (!map.dialog->isAtRest())
+                testsupport::flushDirty(*map.dialog, frame);
+        };
+        hidden.dialog->setVisible(false);
+        for (int i = 0; i < hiddenFrames + 3; ++i, ++frame) {
+            run(shown);
+            run(hidden);
+        }
+        EXPECT_TRUE(hidden.marker->isAtRest()) << hiddenFrames;
+        hidden.dialog->setVisible(true);
+        for (int i = 0; i < 30; ++i, ++frame) {
+            run(shown);
+            run(hidden);
+            ASSERT_EQ(hidden.marker->getFrame(), shown.marker->getFrame()) << hiddenFrames << ", frame " << i;
+            ASSERT_EQ(hidden.marker->step, shown.marker->step) << hiddenFrames << ", frame " << i;
+        }
+    }
+}

@@ -508,6 +508,7 @@ TEST(AnimateSpriteTest, AHeldCycleRestsAndTakesUpTheCellItWouldHaveReached)
         { "delay 2 + 1, step 3, after a pause", 7, 2, 1, 3, false, 5 },
         { "backwards", 5, 1, 0, -2, false, 2 },
         { "ping-pong", 6, 3, 0, 2, true, 1 },
+        { "ping-pong over 4 cells every third frame", 4, 3, 0, 1, true, 0 },
         { "ping-pong, step wider than the range", 4, 1, 0, 9, true, 0 },
     };
     const int skips[] = { 0, 1, 5, 27, 28, 29, 57, 1000 };
