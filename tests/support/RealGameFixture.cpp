@@ -73,6 +73,7 @@ RealGame::RealGame(User* user, int stateSeed, int canvasSeed, const char* dataDi
     c.state->random.setSeed(stateSeed);
     c.random.setSeed(canvasSeed);
     m_loaded = c.loadData();
+    c.createBackBuffer(800, 600);
     // Every generator the game draws from on this thread gets a seed: the
     // map's own, and the thread's run-time generator, which card sprites
     // draw their flights from and which any generator made since (seeded
@@ -105,6 +106,9 @@ void RealGame::frame()
     m_clock.advance(kFrameMs);
     seedClock().advance(kFrameMs);
     m_pacer->runTurn(m_canvas.get());
+    // The render thread paints the changed area after every turn, and a
+    // card's paint ends its flip: the rig paints as it does.
+    m_canvas->drawSprites();
 }
 
 void RealGame::frames(int count)
