@@ -732,6 +732,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return Sprite::update(frame, dirtyOut, dirtyRegion);
     }
+    // Asked every frame, so that the turn it lingers in comes whenever the
+    // test starts it rather than only before the sprite first rests.
+    bool isAtRest() override { return false; }
     std::atomic<bool> linger { false };
     std::atomic<bool> entered { false };
 };
