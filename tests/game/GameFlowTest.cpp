@@ -25,6 +25,7 @@
 
 using lang::ObjectRef;
 using testreal::RealGame;
+using testreal::cardsOf;
 
 namespace {
 
@@ -38,25 +39,6 @@ CardInfo* at(lang::Vector& list, int index)
 RotateCardSprite* spriteOf(TavriKestruneCanvas& c, int id)
 {
     return static_cast<RotateCardSprite*>(c.cardSprites.get(id));
-}
-
-// The records of every list, enough to tell two games apart.
-std::string cardsOf(TavriKestruneState& s)
-{
-    std::ostringstream out;
-    lang::Vector* lists[] = { &s.table, &s.stock, &s.waste, &s.piles[0], &s.piles[1], &s.piles[2] };
-    for (lang::Vector* list : lists) {
-        out << "[";
-        for (int i = 0; i < list->count; ++i) {
-            CardInfo* card = at(*list, i);
-            out << " " << card->id << "/" << card->value << "/" << card->place << "/" << int(card->faceUp) << "/"
-                << int(card->inPlay) << "@" << card->x << "," << card->y;
-        }
-        out << "]";
-    }
-    out << " level " << s.level << " score " << s.score << " fans " << s.fanAwayCount << " reveals "
-        << s.revealCount;
-    return out.str();
 }
 
 // A layout file of the given card centres, all at angle 0.

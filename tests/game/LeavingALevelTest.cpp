@@ -16,6 +16,7 @@
 
 using lang::ObjectRef;
 using testreal::RealGame;
+using testreal::cardsOf;
 
 namespace {
 
@@ -24,21 +25,6 @@ CardInfo* at(lang::Vector& list, int index)
     return static_cast<CardInfo*>(list.elementAt(index));
 }
 
-std::string cardsOf(TavriKestruneState& s)
-{
-    std::ostringstream out;
-    lang::Vector* lists[] = { &s.table, &s.stock, &s.waste, &s.piles[0], &s.piles[1], &s.piles[2] };
-    for (lang::Vector* list : lists) {
-        out << "[";
-        for (int i = 0; i < list->count; ++i) {
-            CardInfo* card = at(*list, i);
-            out << " " << card->id << "/" << card->value << "/" << card->place << "/" << int(card->faceUp);
-        }
-        out << "]";
-    }
-    out << " level " << s.level << " score " << s.score;
-    return out.str();
-}
 
 // The in-game menu opened and one of its items clicked, then the button of
 // the dialog that item brings up.

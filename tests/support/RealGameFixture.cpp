@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using lang::ObjectRef;
 using lang::String;
 
@@ -287,6 +289,24 @@ bool RealGame::clickCard(int id)
         return false;
     press(x, y);
     return true;
+}
+
+std::string cardsOf(TavriKestruneState& s)
+{
+    std::ostringstream out;
+    lang::Vector* lists[] = { &s.table, &s.stock, &s.waste, &s.piles[0], &s.piles[1], &s.piles[2] };
+    for (lang::Vector* list : lists) {
+        out << "[";
+        for (int i = 0; i < list->count; ++i) {
+            auto* card = static_cast<CardInfo*>(list->elementAt(i));
+            out << " " << card->id << "/" << card->value << "/" << card->place << "/" << int(card->faceUp) << "/"
+                << int(card->inPlay) << "@" << card->x << "," << card->y;
+        }
+        out << "]";
+    }
+    out << " level " << s.level << " score " << s.score << " fans " << s.fanAwayCount << " reveals "
+        << s.revealCount;
+    return out.str();
 }
 
 } // namespace testreal

@@ -89,4 +89,7 @@ private:
     bool m_quit { false };
 };
 
+// The records of every list, enough to tell two games apart.
+std::string cardsOf(TavriKestruneState& s);
+
 } // namespace testreal
